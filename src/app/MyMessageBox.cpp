@@ -1,0 +1,101 @@
+#include "app/MyMessageBox.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "app/Modal.h"
+
+namespace {
+message_seam::Handler& handler() {
+    static message_seam::Handler h;
+    return h;
+}
+}  // namespace
+
+void message_seam::setHandler(Handler h) { handler() = std::move(h); }
+
+bool MyMessageBox(int kind, const QString& text) {
+    if (handler()) return handler()(kind, text);
+    TMyMessageBoxFm box(kind, text, QApplication::activeWindow());
+    return execModal(&box) == QDialog::Accepted;
+}
+
+void showErrorBox(const QString& text) {
+    if (handler()) {
+        handler()(kErrorBoxKind, text);
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), text, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("ErrorBox"));
+    execModal(&box);
+}
+
+TMyMessageBoxFm::TMyMessageBoxFm(int kind, const QString& text, QWidget* parent)
+    : QDialog(parent), kind_(kind), text_(text) {
+    setObjectName(QStringLiteral("TMyMessageBoxFm"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+    picture_ = new QLabel(this);
+    LabM = new QLabel(this);
+    LabM->setObjectName(QStringLiteral("LabM"));
+    LabM->setWordWrap(true);
+    LabM->setMinimumWidth(280);
+    LabM->setTextFormat(Qt::PlainText);
+    LabM->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    BtnOk = new QPushButton(QStringLiteral("确定"), this);
+    BtnOk->setObjectName(QStringLiteral("BtnOk"));
+    BtnOk->setDefault(true);
+    BtnCancel = new QPushButton(QStringLiteral("取消"), this);
+    BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
+    BtnOk->hide();
+    BtnCancel->hide();
+    connect(BtnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(picture_, 0, Qt::AlignTop);
+    top->addWidget(LabM, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(BtnOk);
+    buttons->addWidget(BtnCancel);
+    buttons->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    QStyle::StandardPixmap icon = QStyle::SP_MessageBoxInformation;
+    switch (kind_) {
+        case mkWarning:
+            setWindowTitle(QStringLiteral("警告"));
+            icon = QStyle::SP_MessageBoxWarning;
+            BtnOk->show();
+            BtnCancel->show();
+            break;
+        case mkNotice:
+            // Only "确定", centred under the text.
+            setWindowTitle(QStringLiteral("提醒"));
+            BtnOk->show();
+            break;
+        default:
+            setWindowTitle(QStringLiteral("确认"));
+            icon = QStyle::SP_MessageBoxQuestion;
+            BtnOk->show();
+            BtnCancel->show();
+            break;
+    }
+    picture_->setPixmap(style()->standardIcon(icon).pixmap(40, 40));
+    LabM->setText(QStringLiteral("  ") + text_);
+}
+
+void TMyMessageBoxFm::showEvent(QShowEvent* event) {
+    QApplication::beep();
+    QDialog::showEvent(event);
+}
