@@ -23,19 +23,32 @@ public:
     // A typed name without an extension gets ".mdb".
     static QString withDefaultSuffix(const QString& path);
 
+    // Throws db::Error when no backup may be written at target: a folder or other non-file there, or the live file.
+    void checkTarget(const QString& target) const;
     // Writes a copy of the open database to target, replacing a file there. Throws db::Error with the reason;
     // the connection and every query stay as they were either way.
     void backup(const QString& target);
 
-    enum class RestoreResult { Restored, Missing, NotABackup };
-    // Replaces the live file by a copy of source and opens the connection on it. A missing source or one that is
-    // not a backup of this system changes nothing. Throws db::Error when the copy fails; the connection is then
-    // open on the live file as it was.
+    enum class RestoreResult {
+        Restored,
+        Missing,
+        LiveFile,    // the file the shop works on: restoring it from itself restores nothing
+        NotABackup,  // not a database of this system
+        Unusable,    // a folder, a FIFO ... or a database whose tables lack what the shop needs (refusal() says)
+    };
+    // Replaces the live file by a copy of source and opens the connection on it. A source refused changes
+    // nothing. Throws db::Error when the copy fails; the connection is then open on the live file as it was.
     RestoreResult restore(const QString& source);
+    // Why the last restore refused its source, for the operator.
+    const QString& refusal() const { return refusal_; }
 
 private:
     db::Connection& connection_;
     QString livePath_;
+    QString refusal_;
 };
+
+// Whether both paths name one file (through links and hard links alike).
+bool sameFile(const QString& a, const QString& b);
 
 }  // namespace maintenance
