@@ -11,20 +11,12 @@
 #include <QVBoxLayout>
 
 #include "app/TAboutFm.h"
-#include "app/TDenyFm.h"
-#include "app/Views.h"
 #include "common/Guard.h"
 #include "common/Modal.h"
 #include "common/Platform.h"
 #include "common/Session.h"
-#include "inventory/TCdResourceFm.h"
 #include "maintenance/MaintenanceActions.h"
-#include "members/TCdMemberFm.h"
-#include "rental/TAwokeFm.h"
-#include "rental/TCdRentBackFm.h"
 #include "settings/SettingsActions.h"
-#include "settings/TcdsetFm.h"
-#include "stats/TReportFm.h"
 #include "ui/DockArea.h"
 
 namespace {
@@ -54,25 +46,6 @@ ModuleText moduleText(Module module) {
             return {"统计报表", "统计在所定时间范围内的出租情况,经营情况,逾期情况及租借排行榜"};
     }
     return {"", ""};
-}
-
-QWidget* moduleView(Module module) {
-    AppViews& v = views();
-    switch (module) {
-        case Module::CdResource:
-            return v.cdResource;
-        case Module::CdRent:
-            return v.cdRentBack;
-        case Module::CdMember:
-            return v.cdMember;
-        case Module::CdSetting:
-            return v.cdset;
-        case Module::CdAwoke:
-            return v.awoke;
-        case Module::CdReport:
-            return v.report;
-    }
-    return nullptr;
 }
 }  // namespace
 
@@ -246,9 +219,21 @@ void TProjectMainFm::dockView(QWidget* view) {
     PanelMain->dock(view);
 }
 
+void TProjectMainFm::setModuleView(Module module, QWidget* view) {
+    moduleViews_[int(module)] = view;
+}
+
+void TProjectMainFm::setRefusalView(QWidget* view) {
+    refusalView_ = view;
+}
+
+void TProjectMainFm::setStartView(QWidget* view) {
+    startView_ = view;
+}
+
 void TProjectMainFm::selectModule(Module module) {
     if (!moduleAllowed(module, CurrentAuthority)) {
-        dockView(views().deny);
+        if (refusalView_) dockView(refusalView_);
         // The catalogue's refusal keeps the title strip as it was; the others clear it.
         if (module != Module::CdResource) {
             LabTitle->clear();
@@ -256,7 +241,7 @@ void TProjectMainFm::selectModule(Module module) {
         }
         return;
     }
-    dockView(moduleView(module));
+    if (QWidget* view = moduleViews_.value(int(module))) dockView(view);
     const ModuleText text = moduleText(module);
     LabTitle->setText(QString::fromUtf8(text.title));
     LabExplain->setText(QString::fromUtf8(text.explain));
@@ -267,7 +252,7 @@ void TProjectMainFm::showEvent(QShowEvent* event) {
     if (firstShown_) return;
     firstShown_ = true;
     guarded([this] {
-        if (views().cdRentBack) dockView(views().cdRentBack);
+        if (startView_) dockView(startView_);
     });
 }
 

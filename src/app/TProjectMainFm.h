@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 
 class QAction;
@@ -51,6 +53,11 @@ public:
     void selectModule(Module module);
     // Docks a view into the work area (and brings a docked one to the front).
     void dockView(QWidget* view);
+    // The views the composition root gives the window: each module's view, the view shown for a refused module
+    // and the view docked when the window is first shown.
+    void setModuleView(Module module, QWidget* view);
+    void setRefusalView(QWidget* view);
+    void setStartView(QWidget* view);
 
     // Asked when the main window closes: -1 keeps the program running. Until the maintenance subsystem installs
     // its exit reminder, closing simply ends the program.
@@ -66,6 +73,9 @@ protected:
 
 private:
     bool firstShown_ = false;
+    QHash<int, QPointer<QWidget>> moduleViews_;
+    QPointer<QWidget> refusalView_;
+    QPointer<QWidget> startView_;
 };
 
 // The levels allowed for each module: 0 super user, 1 administrator, 2 ordinary operator.

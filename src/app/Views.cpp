@@ -1,7 +1,5 @@
 #include "app/Views.h"
 
-#include <QLabel>
-
 #include "app/TDenyFm.h"
 #include "app/TProjectMainFm.h"
 #include "common/Guard.h"
@@ -55,26 +53,16 @@ void createViews(TProjectMainFm* main) {
     v.timelimit = new TTimelimitFm();
     v.cycle = new TCycleFm();
     v.cdset->placeViews({v.person, v.cdType, v.charge, v.mortagage, v.timelimit, v.cycle});
+    main->setModuleView(Module::CdResource, v.cdResource);
+    main->setModuleView(Module::CdRent, v.cdRentBack);
+    main->setModuleView(Module::CdMember, v.cdMember);
+    main->setModuleView(Module::CdSetting, v.cdset);
+    main->setModuleView(Module::CdAwoke, v.awoke);
+    main->setModuleView(Module::CdReport, v.report);
+    main->setRefusalView(v.deny);
+    main->setStartView(v.cdRentBack);
     connectViews(v);
 }
-
-namespace {
-// The lists the operator sees first, read again after the database file was copied, in this order.
-void reopenMainLists(const AppViews& v) {
-    const std::pair<db::Query*, const char*> lists[] = {
-        {v.cdResource->Q, "select * from TCdResource"},
-        {v.cdMember->Q, "select * from TMemberSystem"},
-        {v.cdMember->Q2, "select * from TMemberResource"},
-        {v.person->Qperson, "select * from TPerson where PersonName<>\"超级用户\""},
-        {v.cdType->Qtype, "select * from TCdType where CdTypes<>\"其它类型\""},
-        {v.charge->Qcharge, "select * from TChargeStandard where ChargeName<>\"默认标准\""},
-    };
-    for (const auto& [query, text] : lists) {
-        query->reopen(QString::fromUtf8(text));
-        query->refresh();
-    }
-}
-}  // namespace
 
 void connectViews(const AppViews& v) {
     // The catalogue offers a new or renamed type at once.
@@ -92,25 +80,28 @@ void connectViews(const AppViews& v) {
     // next opens its lists; the main lists are read at once.
     connectGuarded(&maintenance::Notifier::instance(), &maintenance::Notifier::databaseCopied, v.main,
                    [v](bool restored) {
-                       if (restored)
-                           for (db::Query* query : v.main->findChildren<db::Query*>()) query->close();
-                       reopenMainLists(v);
-                       // The desk shows the open sheets with their items, counters and label, as at the start of a
-                       // run; the catalogue offers the restored file's types only.
-                       v.cdRentBack->showOpenSheets();
-                       if (restored) v.cdResource->reloadTypeChoices();
+                       v.cdResource->reloadAfterCopy(restored);
+                       v.cdMember->reloadAfterCopy(restored);
+                       v.person->reloadAfterCopy(restored);
+                       v.cdType->reloadAfterCopy(restored);
+                       v.charge->reloadAfterCopy(restored);
+                       v.cdRentBack->reloadAfterCopy(restored);
+                       v.awoke->reloadAfterCopy(restored);
+                       v.report->reloadAfterCopy(restored);
+                       v.reportSale->reloadAfterCopy(restored);
+                       v.reportSort->reloadAfterCopy(restored);
+                       v.query->reloadAfterCopy(restored);
                    });
     // After an initialisation the main lists read again with the texts they have; emptied rental records leave
     // the desk's counters at zero.
     connectGuarded(&settings::InitialisationNotifier::instance(), &settings::InitialisationNotifier::dataCleared,
                    v.main, [v](bool rentalsCleared) {
-                       for (db::Query* query : {v.cdResource->Q, v.cdMember->Q, v.cdMember->Q2, v.cdRentBack->Q,
-                                                v.person->Qperson, v.cdType->Qtype, v.charge->Qcharge})
-                           if (query->isActive()) query->refresh();
-                       if (rentalsCleared)
-                           for (const char* counter : {"RecordCount", "NotBackCount"})
-                               if (auto* label = v.cdRentBack->findChild<QLabel*>(QString::fromLatin1(counter)))
-                                   label->setText(QStringLiteral("0条"));
+                       v.cdResource->showClearedData();
+                       v.cdMember->showClearedData();
+                       v.person->showClearedData();
+                       v.cdType->showClearedData();
+                       v.charge->showClearedData();
+                       v.cdRentBack->showClearedData(rentalsCleared);
                    });
     // A member's remaining days or discs changed at the rental counter: the member list shows the new value. A member
     // being entered or changed there is left alone (re-reading would save it half-typed).

@@ -33,7 +33,12 @@ bool MyMessageBox(int kind, const QString& text, DefaultButton defaultButton) {
 
 void refuse(const QString& text, QWidget* focus) {
     MyMessageBox(mkNotice, text);
-    if (focus && focus->isEnabled()) focus->setFocus();
+    if (focus && focus->isEnabled()) {
+        // Closing the notice leaves no window active; without making the box's window active again the focus
+        // would be nowhere.
+        focus->activateWindow();
+        focus->setFocus(Qt::OtherFocusReason);
+    }
     throw db::SilentStop();
 }
 

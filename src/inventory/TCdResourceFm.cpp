@@ -23,6 +23,7 @@
 #include "inventory/TSitcomFm.h"
 #include "rental/TServalRecordRentFm.h"
 #include "ui/EnterKey.h"
+#include "ui/ViewData.h"
 
 namespace {
 const QString kAllTitles = QStringLiteral("select * from TCdResource");
@@ -707,4 +708,14 @@ void TCdResourceFm::saveMovement(Movement movement) {
     BtnBuy->setEnabled(true);
     BtnSale->setEnabled(true);
     BtnDepose->setEnabled(true);
+}
+
+void TCdResourceFm::reloadAfterCopy(bool restored) {
+    if (restored) ui::closeQueriesOf(this);
+    ui::reopenList(Q, QStringLiteral("select * from TCdResource"));
+    if (restored) reloadTypeChoices();
+}
+
+void TCdResourceFm::showClearedData() {
+    ui::refreshIfOpen(Q);
 }

@@ -20,6 +20,11 @@ class TCdResourceFm : public TGridFatherFm {
     Q_OBJECT
 public:
     explicit TCdResourceFm(QWidget* parent = nullptr);
+    // The database file was copied or replaced: the list shows the file's titles, and after a restore the type list
+    // offers the restored file's types only.
+    void reloadAfterCopy(bool restored);
+    // Groups of data were cleared: the list shows what is left.
+    void showClearedData();
     // Refills the choices of the type pick list from TCdType (after a disc type is saved).
     void reloadTypeChoices();
     // Shows the titles the conditional query chose.

@@ -19,6 +19,7 @@
 #include "db/JetDialect.h"
 #include "db/Query.h"
 #include "ui/EnterKey.h"
+#include "ui/ViewData.h"
 
 namespace {
 QLineEdit* textInput(const QString& name, QWidget* parent) {
@@ -206,4 +207,8 @@ void TQueryFm::onEnter() {
     const QStringList lines = buildSql();
     Q_EMIT queryChosen(lines);
     accept();
+}
+
+void TQueryFm::reloadAfterCopy(bool restored) {
+    if (restored) ui::closeQueriesOf(this);
 }

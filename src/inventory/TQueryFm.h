@@ -14,6 +14,8 @@ class TQueryFm : public QDialog {
     Q_OBJECT
 public:
     explicit TQueryFm(QWidget* parent = nullptr);
+    // The database file was replaced: the rows read before are the old file's; they are read again when next shown.
+    void reloadAfterCopy(bool restored);
 
     QLineEdit* QueryName;
     QLineEdit* QueryId;

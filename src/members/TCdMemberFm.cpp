@@ -18,6 +18,7 @@
 #include "members/Membership.h"
 #include "members/TMemberKponTollFm.h"
 #include "ui/EnterKey.h"
+#include "ui/ViewData.h"
 
 using db::Query;
 
@@ -435,7 +436,8 @@ void TCdMemberFm::deleteMember() {
     if (Q2->state() == Query::Insert) return cancelMember();
     if (Q2->isEmpty()) refuse(QStringLiteral("当前没有会员资料,无法删除!"), dxDBGrid1);
     if (!MyMessageBox(mkConfirm,
-                      QStringLiteral("确认是否删除,因删除后会员资料及会员续费资料记录也将被删除,请谨慎决择!")))
+                      QStringLiteral("确认是否删除,因删除后会员资料及会员续费资料记录也将被删除,请谨慎决择!"),
+                      DefaultButton::Cancel))
         throw db::SilentStop();
     // An unsaved change to the member is moot once it is deleted.
     if (Q2->isEditing()) Q2->cancel();
@@ -543,11 +545,23 @@ void TCdMemberFm::deleteSystem() {
     // A scheme being entered is not stored yet: only the unsaved row goes.
     if (Q->state() == Query::Insert) return cancelSystem();
     if (Q->isEmpty()) refuse(QStringLiteral("当前没有会员制度,无法删除!"), GridMain);
-    if (!MyMessageBox(mkConfirm,
-                      QStringLiteral(
-                          "确认是否删除,因删除后会员资料及会员续费资料中的属于该会员类型的记录也将被删除,请谨慎决择!")))
+    if (!MyMessageBox(
+            mkConfirm,
+            QStringLiteral("确认是否删除,因删除后会员资料及会员续费资料中的属于该会员类型的记录也将被删除,请谨慎决择!"),
+            DefaultButton::Cancel))
         throw db::SilentStop();
     if (Q->isEditing()) Q->cancel();
     const qint64 id = Q->field(QStringLiteral("Id")).asInteger();
     thenRefresh(Q2, [this, id] { thenRefresh(Q, [id] { members::Membership().deleteScheme(id); }); });
+}
+
+void TCdMemberFm::reloadAfterCopy(bool restored) {
+    if (restored) ui::closeQueriesOf(this);
+    ui::reopenList(Q, QStringLiteral("select * from TMemberSystem"));
+    ui::reopenList(Q2, QStringLiteral("select * from TMemberResource"));
+}
+
+void TCdMemberFm::showClearedData() {
+    ui::refreshIfOpen(Q);
+    ui::refreshIfOpen(Q2);
 }

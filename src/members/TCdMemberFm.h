@@ -17,6 +17,10 @@ class TCdMemberFm : public QWidget {
     Q_OBJECT
 public:
     explicit TCdMemberFm(QWidget* parent = nullptr);
+    // The database file was copied (a backup) or replaced by one (restored): the view shows the file's rows again.
+    void reloadAfterCopy(bool restored);
+    // Groups of data were cleared: the view shows what is left.
+    void showClearedData();
 
     QTabWidget* PageControl;
     QWidget* TabMember;  // "会员资料管理"

@@ -9,6 +9,7 @@
 #include "db/Query.h"
 #include "rental/OverdueList.h"
 #include "ui/DataGrid.h"
+#include "ui/ViewData.h"
 
 TAwokeFm::TAwokeFm(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TAwokeFm"));
@@ -66,4 +67,8 @@ void TAwokeFm::buildList() {
     const qint64 limit = overdue.timeLimit();
     LabAwoke->setText(rental::OverdueList::heading(limit));
     Qnotback->reopen(rental::OverdueList::listSql(limit));
+}
+
+void TAwokeFm::reloadAfterCopy(bool restored) {
+    if (restored) ui::closeQueriesOf(this);
 }

@@ -17,6 +17,8 @@ class TAwokeFm : public QWidget {
     Q_OBJECT
 public:
     explicit TAwokeFm(QWidget* parent = nullptr);
+    // The database file was replaced: the rows read before are the old file's; they are read again when next shown.
+    void reloadAfterCopy(bool restored);
 
     QLabel* LabAwoke;
     QFrame* PanelList;

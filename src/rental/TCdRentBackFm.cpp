@@ -14,6 +14,7 @@
 #include "rental/TCdRentListFm.h"
 #include "rental/TQuickSearchFm.h"
 #include "ui/EnterKey.h"
+#include "ui/ViewData.h"
 
 namespace {
 const QColor kSettledSelection(255, 226, 160);
@@ -234,4 +235,17 @@ void TCdRentBackFm::onQuickBack() {
 void TCdRentBackFm::keyPressEvent(QKeyEvent* event) {
     if (handleEnterKey(this, event, {BtnAddNew, BtnAddOld})) return;
     TGridFatherFm::keyPressEvent(event);
+}
+
+void TCdRentBackFm::reloadAfterCopy(bool restored) {
+    if (restored) ui::closeQueriesOf(this);
+    showOpenSheets();
+}
+
+void TCdRentBackFm::showClearedData(bool rentalsCleared) {
+    ui::refreshIfOpen(Q);
+    if (rentalsCleared) {
+        RecordCount->setText(QStringLiteral("0条"));
+        NotBackCount->setText(QStringLiteral("0条"));
+    }
 }

@@ -15,6 +15,11 @@ class TCdRentBackFm : public TGridFatherFm {
     Q_OBJECT
 public:
     explicit TCdRentBackFm(QWidget* parent = nullptr);
+    // The database file was copied or replaced: the open sheets with their items, counters and label, as at the
+    // start of a run.
+    void reloadAfterCopy(bool restored);
+    // Groups of data were cleared: the list shows what is left; emptied rental records leave the counters at zero.
+    void showClearedData(bool rentalsCleared);
 
     // The desk as a run starts with it: the open sheets under their label, the items of the first, and both
     // counters. Whatever resets the desk's list (a backup, a restore) calls this, so the label says what is shown.

@@ -611,14 +611,17 @@ void TCdRentListFm::reloadAfterFailure() {
 
 void TCdRentListFm::onDelete() {
     if (Q->isEmpty()) return;
-    if (!MyMessageBox(mkConfirm, QStringLiteral("注意:此操作会删除该光盘出租记录,是否继续?"))) return;
+    if (!MyMessageBox(mkConfirm, QStringLiteral("注意:此操作会删除该光盘出租记录,是否继续?"), DefaultButton::Cancel))
+        return;
     const qint64 item = Q->field(QStringLiteral("ID")).asInteger();
     // Every question comes before anything is written: the item and, when the answer says so, its emptied sheet go
     // together.
     bool dropSheet = false;
     if (sheetId_ != 0 && rentals_.sheetItems(sheetId_) == 1)
-        dropSheet = MyMessageBox(mkConfirm, QStringLiteral("此笔业务中只有这一项出租记录,将它删除后,若不再新增其它出租"
-                                                           "记录请点击确定,若要继续出租请点击取消."));
+        dropSheet = MyMessageBox(mkConfirm,
+                                 QStringLiteral("此笔业务中只有这一项出租记录,将它删除后,若不再新增其它出租"
+                                                "记录请点击确定,若要继续出租请点击取消."),
+                                 DefaultButton::Cancel);
     rental::DeleteResult result;
     try {
         result = rentals_.deleteItem(item, sheetId_, renter(), {}, dropSheet);
@@ -736,7 +739,8 @@ void TCdRentListFm::onEnter() {
 
 void TCdRentListFm::onEnd() {
     if (Q->isEditing()) Q->cancel();
-    if (!Q->isEmpty() && !MyMessageBox(mkConfirm, QStringLiteral("是否确定取消,此操作会删除你已录入了的子记录!")))
+    if (!Q->isEmpty() &&
+        !MyMessageBox(mkConfirm, QStringLiteral("是否确定取消,此操作会删除你已录入了的子记录!"), DefaultButton::Cancel))
         return;
     const rental::Renter who = renter();
     // The held volume and the ticks were never written: they go with the dialog.

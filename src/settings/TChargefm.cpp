@@ -4,9 +4,18 @@
 
 #include "common/Guard.h"
 #include "common/Modal.h"
+#include "db/Vocabulary.h"
 #include "settings/SettingsValues.h"
 #include "settings/TAddChargeStandardFm.h"
 #include "ui/DataGrid.h"
+#include "ui/ViewData.h"
+
+namespace {
+// Every charge standard but the protected row, which no operator may change.
+QString listText() {
+    return QStringLiteral("select * from TChargeStandard where ChargeName<>") + jet::quoted(vocab::defaultStandard());
+}
+}  // namespace
 
 TChargefm::TChargefm(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TChargefm"));
@@ -29,13 +38,19 @@ TChargefm::TChargefm(QWidget* parent) : QWidget(parent) {
                    [this] { openDialog(Qcharge->field(QStringLiteral("Id")).asInteger()); });
     connectGuarded(chargedel, &QPushButton::clicked, this, [this] { Qcharge->remove(); });
 
-    guarded([this] {
-        Qcharge->reopen(QStringLiteral("select * from TChargeStandard where ChargeName<>") +
-                        jet::quoted(QStringLiteral("默认标准")));
-    });
+    guarded([this] { Qcharge->reopen(listText()); });
 }
 
 void TChargefm::openDialog(qint64 id) {
     TAddChargeStandardFm dialog(id, this);
     if (execModal(&dialog) == QDialog::Accepted) Qcharge->refresh();
+}
+
+void TChargefm::reloadAfterCopy(bool restored) {
+    if (restored) ui::closeQueriesOf(this);
+    ui::reopenList(Qcharge, listText());
+}
+
+void TChargefm::showClearedData() {
+    ui::refreshIfOpen(Qcharge);
 }

@@ -4,10 +4,19 @@
 
 #include "common/Guard.h"
 #include "common/Modal.h"
+#include "db/Vocabulary.h"
 #include "settings/Operators.h"
 #include "settings/SettingsValues.h"
 #include "settings/TAddPersonFm.h"
 #include "ui/DataGrid.h"
+#include "ui/ViewData.h"
+
+namespace {
+// Every operator but the protected row, which no operator may change.
+QString listText() {
+    return QStringLiteral("select * from TPerson where PersonName<>") + jet::quoted(vocab::superUser());
+}
+}  // namespace
 
 TPersonFm::TPersonFm(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TPersonFm"));
@@ -37,10 +46,7 @@ TPersonFm::TPersonFm(QWidget* parent) : QWidget(parent) {
                                            Qperson->field(QStringLiteral("PersonName")).asString());
     });
 
-    guarded([this] {
-        Qperson->reopen(QStringLiteral("select * from TPerson where PersonName<>") +
-                        jet::quoted(QStringLiteral("超级用户")));
-    });
+    guarded([this] { Qperson->reopen(listText()); });
 }
 
 void TPersonFm::openDialog(qint64 id) {
@@ -63,4 +69,13 @@ void TPersonFm::deleteOperator() {
         throw;
     }
     Qperson->refresh();
+}
+
+void TPersonFm::reloadAfterCopy(bool restored) {
+    if (restored) ui::closeQueriesOf(this);
+    ui::reopenList(Qperson, listText());
+}
+
+void TPersonFm::showClearedData() {
+    ui::refreshIfOpen(Qperson);
 }

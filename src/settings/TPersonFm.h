@@ -14,6 +14,10 @@ class TPersonFm : public QWidget {
     Q_OBJECT
 public:
     explicit TPersonFm(QWidget* parent = nullptr);
+    // The database file was copied (a backup) or replaced by one (restored): the view shows the file's rows again.
+    void reloadAfterCopy(bool restored);
+    // Groups of data were cleared: the view shows what is left.
+    void showClearedData();
     ui::DataGrid* dxDBGrid5;
     QPushButton* PBtnNew;
     QPushButton* PBtnmodify;

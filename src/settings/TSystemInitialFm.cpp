@@ -58,7 +58,8 @@ void TSystemInitialFm::onResourceToggled(bool checked) {
 }
 
 void TSystemInitialFm::onOk() {
-    if (!MyMessageBox(mkConfirm, QStringLiteral("系统初始化将删除你所选择的资料,删除后只能从备份中恢复,是否继续?")))
+    if (!MyMessageBox(mkConfirm, QStringLiteral("系统初始化将删除你所选择的资料,删除后只能从备份中恢复,是否继续?"),
+                      DefaultButton::Cancel))
         return;
     settings::InitialisationGroups groups;
     groups.resources = ResourceCheck->isChecked();

@@ -4,9 +4,18 @@
 
 #include "common/Guard.h"
 #include "common/Modal.h"
+#include "db/Vocabulary.h"
 #include "settings/SettingsValues.h"
 #include "settings/TAddTypesFm.h"
 #include "ui/DataGrid.h"
+#include "ui/ViewData.h"
+
+namespace {
+// Every disc type but the protected row, which no operator may change.
+QString listText() {
+    return QStringLiteral("select * from TCdType where CdTypes<>") + jet::quoted(vocab::otherType());
+}
+}  // namespace
 
 TcdTypeFm::TcdTypeFm(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TcdTypeFm"));
@@ -27,10 +36,7 @@ TcdTypeFm::TcdTypeFm(QWidget* parent) : QWidget(parent) {
                    [this] { openDialog(Qtype->field(QStringLiteral("Id")).asInteger()); });
     connectGuarded(RzBitBtn3, &QPushButton::clicked, this, [this] { Qtype->remove(); });
 
-    guarded([this] {
-        Qtype->reopen(QStringLiteral("select * from TCdType where CdTypes<>") +
-                      jet::quoted(QStringLiteral("其它类型")));
-    });
+    guarded([this] { Qtype->reopen(listText()); });
 }
 
 void TcdTypeFm::openDialog(qint64 id) {
@@ -38,4 +44,13 @@ void TcdTypeFm::openDialog(qint64 id) {
     if (execModal(&dialog) != QDialog::Accepted) return;
     Qtype->refresh();
     Q_EMIT typesChanged();
+}
+
+void TcdTypeFm::reloadAfterCopy(bool restored) {
+    if (restored) ui::closeQueriesOf(this);
+    ui::reopenList(Qtype, listText());
+}
+
+void TcdTypeFm::showClearedData() {
+    ui::refreshIfOpen(Qtype);
 }

@@ -14,6 +14,10 @@ class TcdTypeFm : public QWidget {
     Q_OBJECT
 public:
     explicit TcdTypeFm(QWidget* parent = nullptr);
+    // The database file was copied (a backup) or replaced by one (restored): the view shows the file's rows again.
+    void reloadAfterCopy(bool restored);
+    // Groups of data were cleared: the view shows what is left.
+    void showClearedData();
     ui::DataGrid* dxDBGrid7;
     QPushButton* RzBitBtn1;
     QPushButton* RzBitBtn2;

@@ -7,7 +7,6 @@
 #include <QPushButton>
 
 #include "common/MyMessageBox.h"
-#include "db/Errors.h"
 #include "stats/ReportPeriod.h"
 #include "stats/TReportFm.h"
 #include "stats/TReportSaleFm.h"
@@ -72,28 +71,17 @@ QLineEdit* makeDateBox(const QString& name, QWidget* parent) {
     return box;
 }
 
-namespace {
-// The notice, then the box at fault takes the focus. Closing the notice leaves no window active, so the view's
-// window is made active again first; otherwise the focus would be nowhere.
-[[noreturn]] void refuseInBox(const char* notice, QLineEdit* box) {
-    MyMessageBox(mkNotice, QString::fromUtf8(notice));
-    box->activateWindow();
-    box->setFocus(Qt::OtherFocusReason);
-    throw db::SilentStop();
-}
-}  // namespace
-
 Period periodFromBoxes(QLineEdit* startBox, QLineEdit* endBox) {
     const PeriodCheck check = checkPeriod(startBox->text(), endBox->text());
     switch (check.fault) {
         case PeriodFault::None:
             break;
         case PeriodFault::Missing:
-            refuseInBox(kMissingPeriodNotice, startBox);
+            refuse(QString::fromUtf8(kMissingPeriodNotice), startBox);
         case PeriodFault::BadStart:
-            refuseInBox(kBadDateNotice, startBox);
+            refuse(QString::fromUtf8(kBadDateNotice), startBox);
         case PeriodFault::BadEnd:
-            refuseInBox(kBadDateNotice, endBox);
+            refuse(QString::fromUtf8(kBadDateNotice), endBox);
     }
     return check.period;
 }

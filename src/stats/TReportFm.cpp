@@ -15,6 +15,7 @@
 #include "ui/DataGrid.h"
 #include "ui/EnterKey.h"
 #include "ui/GridExport.h"
+#include "ui/ViewData.h"
 
 TReportFm::TReportFm(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TReportFm"));
@@ -94,4 +95,8 @@ void TReportFm::refresh() {
 void TReportFm::keyPressEvent(QKeyEvent* event) {
     if (handleEnterKey(this, event, {BtnRefresh})) return;
     QWidget::keyPressEvent(event);
+}
+
+void TReportFm::reloadAfterCopy(bool restored) {
+    if (restored) ui::closeQueriesOf(this);
 }

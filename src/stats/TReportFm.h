@@ -20,6 +20,8 @@ class TReportFm : public QWidget {
     Q_OBJECT
 public:
     explicit TReportFm(QWidget* parent = nullptr);
+    // The database file was replaced: the rows read before are the old file's; they are read again when next shown.
+    void reloadAfterCopy(bool restored);
 
     QComboBox* ReportRules;
     QLineEdit* StartDate;

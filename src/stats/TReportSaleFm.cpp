@@ -18,6 +18,7 @@
 #include "stats/IncomeFigures.h"
 #include "stats/ReportRules.h"
 #include "ui/EnterKey.h"
+#include "ui/ViewData.h"
 
 namespace {
 constexpr int kStepPauseMs = 200;
@@ -138,4 +139,8 @@ void TReportSaleFm::refresh() {
 void TReportSaleFm::keyPressEvent(QKeyEvent* event) {
     if (handleEnterKey(this, event, {BtnRefresh})) return;
     QWidget::keyPressEvent(event);
+}
+
+void TReportSaleFm::reloadAfterCopy(bool restored) {
+    if (restored) ui::closeQueriesOf(this);
 }

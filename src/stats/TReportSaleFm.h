@@ -15,6 +15,8 @@ class TReportSaleFm : public QWidget {
     Q_OBJECT
 public:
     explicit TReportSaleFm(QWidget* parent = nullptr);
+    // The database file was replaced: the rows read before are the old file's; they are read again when next shown.
+    void reloadAfterCopy(bool restored);
 
     QComboBox* ReportRules;
     QLineEdit* StartDate;

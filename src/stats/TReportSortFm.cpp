@@ -10,6 +10,7 @@
 #include "stats/PieChart.h"
 #include "stats/RentalRanking.h"
 #include "stats/ReportRules.h"
+#include "ui/ViewData.h"
 
 TReportSortFm::TReportSortFm(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TReportSortFm"));
@@ -50,4 +51,8 @@ void TReportSortFm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // Read each time the view comes up, so that rentals made since start-up are in the chart.
     guarded([this] { reloadRanking(); });
+}
+
+void TReportSortFm::reloadAfterCopy(bool restored) {
+    if (restored) ui::closeQueriesOf(this);
 }

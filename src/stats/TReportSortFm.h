@@ -14,6 +14,8 @@ class TReportSortFm : public QWidget {
     Q_OBJECT
 public:
     explicit TReportSortFm(QWidget* parent = nullptr);
+    // The database file was replaced: the rows read before are the old file's; they are read again when next shown.
+    void reloadAfterCopy(bool restored);
 
     QComboBox* ReportRules;
     QLabel* LabCaption;
