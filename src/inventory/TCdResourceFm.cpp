@@ -683,7 +683,8 @@ void TCdResourceFm::onDelete() {
         MyMessageBox(mkNotice, QStringLiteral("对不起,你光盘资料库中没有记录,你不能进行删除操作."));
         return;
     }
-    if (!MyMessageBox(mkConfirm, QStringLiteral("注意:此操作会删除该条光盘资料数据,是否继续?"))) return;
+    if (!MyMessageBox(mkConfirm, QStringLiteral("注意:此操作会删除该条光盘资料数据,是否继续?"), DefaultButton::Cancel))
+        return;
     if (Q->state() == db::Query::Insert) {
         // The current row is a purchase not yet saved: deleting it only drops it. Nothing typed into it names a
         // saved title.

@@ -82,6 +82,17 @@ TEST_F(CatalogueEntryTest, DeletingAPurchaseThatTookASavedNumberDropsOnlyThePurc
     EXPECT_EQ(fm->Q->recordCount(), 2);
 }
 
+TEST_F(CatalogueEntryTest, EnterInTheDeleteQuestionKeepsTheTitle) {
+    addTitle("A1", "英雄");
+    select("A1");
+    // The real box, answered with Enter.
+    message_seam::setHandler({});
+    dialogs->on(QStringLiteral("TMyMessageBoxFm"), [](QDialog* d) { QTest::keyClick(d, Qt::Key_Return); });
+    fm->BtnDelete->click();
+    EXPECT_EQ(dialogs->opened(QStringLiteral("TMyMessageBoxFm")), 1);
+    EXPECT_EQ(count("TCdResource"), 1);
+}
+
 TEST_F(CatalogueEntryTest, ThePriceBesideTheStandardIsThatOfTheRowOrPurchaseShown) {
     addTitle("A1", "英雄", "否", 4, "10", "2026-12-01", "2.5");
     struct Case {
@@ -246,6 +257,26 @@ TEST_F(CatalogueEntryTest, NegativeAmountsAndNoSetsAreRefusedNamingTheBox) {
         int position = 0;
         EXPECT_EQ(box->validator()->validate(typed, position), QValidator::Acceptable);
     }
+}
+
+TEST_F(CatalogueEntryTest, EveryBoundBoxIsNamedByItsLabel) {
+    const QList<QWidget*> bound{fm->CdCountId,  fm->CdName,   fm->CdBuyDate,  fm->CdPrice,     fm->CdType1,
+                                fm->CdPerCount, fm->CdCount,  fm->CdRegion,   fm->CdType2,     fm->CdSitcom,
+                                fm->CdType3,    fm->CdPlayer, fm->CdDirector, fm->CdIntroduce, fm->CdPosition};
+    for (QWidget* box : bound) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        int labels = 0;
+        for (const QLabel* label : fm->findChildren<QLabel*>()) labels += label->buddy() == box;
+        EXPECT_EQ(labels, 1);
+    }
+    // A text that is no date is refused in the operator's words, naming the box.
+    startPurchase("B1", "新片");
+    fm->CdBuyDate->setFieldText("2026-13-45");
+    messages->expect(
+        mkNotice, QStringLiteral("对不起,“购进日期”中输入的“2026-13-45”不是有效的日期(格式为yyyy-MM-dd),请重新输入!"));
+    fm->BtnSave->click();
+    EXPECT_EQ(count("TCdResource"), 0);
+    EXPECT_EQ(fm->Q->state(), db::Query::Insert);
 }
 
 TEST_F(CatalogueEntryTest, ASaleOrWriteOffSaysItWasSaved) {
