@@ -30,6 +30,9 @@ RecordRefusal Catalogue::checkRecord(const TitleEntry& entry) const {
     if (!found.isEmpty()) return RecordRefusal::NumberInUse;
     if (entry.name.trimmed().isEmpty()) return RecordRefusal::NoName;
     if (entry.rentStandard.isEmpty()) return RecordRefusal::NoRentStandard;
+    if (entry.buyPrice < db::Money()) return RecordRefusal::NegativePrice;
+    // A purchase brings at least one set; an existing title keeps whatever count it was given.
+    if (entry.id == 0 && entry.setsBought < 1) return RecordRefusal::NoSetsBought;
     return RecordRefusal::None;
 }
 
@@ -96,8 +99,14 @@ StockMoveRefusal Catalogue::checkStockMove(qint64 titleId, int count) const {
     return {};
 }
 
-StockMoveRefusal Catalogue::recordStockMove(const StockMove& move) {
+StockMoveRefusal Catalogue::checkStockMove(const StockMove& move) const {
     if (const StockMoveRefusal refusal = checkStockMove(move.titleId, move.count)) return refusal;
+    if (move.kind == StockMoveKind::Sale && move.salePrice < db::Money()) return {StockMoveRefusal::NegativePrice, 0};
+    return {};
+}
+
+StockMoveRefusal Catalogue::recordStockMove(const StockMove& move) {
+    if (const StockMoveRefusal refusal = checkStockMove(move)) return refusal;
     const bool sale = move.kind == StockMoveKind::Sale;
     db::Transaction action(connection_);
     db::Query title(nullptr, {}, &connection_);

@@ -18,10 +18,12 @@ struct TitleEntry {
     QString number;
     QString name;
     QString rentStandard;  // the name of the charge standard shown for it; empty when none
+    db::Money buyPrice{};  // of one set
+    int setsBought = 1;    // a new title only: the sets this purchase brings
 };
 
 // Why a title may not be written, in the order the checks run.
-enum class RecordRefusal { None, NoNumber, NumberInUse, NoName, NoRentStandard };
+enum class RecordRefusal { None, NoNumber, NumberInUse, NoName, NoRentStandard, NegativePrice, NoSetsBought };
 
 // What a new title starts with.
 struct NewTitleValues {
@@ -44,7 +46,7 @@ struct StockMove {
 
 // Why a sale or write-off was not recorded. `available` is the stock the count may not exceed.
 struct StockMoveRefusal {
-    enum Reason { None, CountBelowOne, AboveStock, AboveSeriesStock } reason = None;
+    enum Reason { None, CountBelowOne, AboveStock, AboveSeriesStock, NegativePrice } reason = None;
     qint64 available = 0;
     explicit operator bool() const { return reason != None; }
 };
@@ -72,6 +74,8 @@ public:
     // The counts a sale or write-off may take: at least one set, no more than the stock (for a series, the least
     // stock of its volumes).
     StockMoveRefusal checkStockMove(qint64 titleId, int count) const;
+    // The same, and a sale is not paid with a negative amount.
+    StockMoveRefusal checkStockMove(const StockMove& move) const;
     // Records a sale or write-off: its CdSalesDiscard row, dated now, and the stock it takes (a single title's own
     // stock, every volume of a series).
     StockMoveRefusal recordStockMove(const StockMove& move);

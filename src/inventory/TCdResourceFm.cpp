@@ -1,5 +1,6 @@
 #include "inventory/TCdResourceFm.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QGridLayout>
@@ -30,9 +31,16 @@ const QString kAllTitles = QStringLiteral("select * from TCdResource");
 const QString kYes = QStringLiteral("是");
 const QString kNo = QStringLiteral("否");
 
-QLabel* fieldLabel(const QString& text, QWidget* parent) {
+const QString kQueryResultLabel = QStringLiteral("[条件查询结果]");
+const QString kAllTitlesLabel = QStringLiteral("[所有碟片记录]");
+// The largest amount a money box can hold, as typed: whole yuan up to nine digits and four decimals, never negative.
+const QString kStorableAmount = QStringLiteral("\\d{0,9}(\\.\\d{0,4})?");
+
+// The label names its input: a notice about the input names it by this text, and a click on it focuses the input.
+QLabel* fieldLabel(const QString& text, QWidget* buddy, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setBuddy(buddy);
     return label;
 }
 }  // namespace
@@ -73,7 +81,7 @@ TCdResourceFm::TCdResourceFm(QWidget* parent) : TGridFatherFm(parent), catalogue
     connectHandlers();
 
     // Creation.
-    DisplayLabel->setText(QStringLiteral("[所有碟片记录]"));
+    setListLabel(kAllTitlesLabel, kAllTitles);
     guarded([this] { Q->reopen(kAllTitles); });
     LabelRentPrice->hide();
     CdRentPrice->show();
@@ -135,6 +143,8 @@ void TCdResourceFm::buildEditPanel() {
     CdRentPrice->bind(Q, QStringLiteral("RentPrice"));
     CdPerCount->setRange(0, 999);
     CdCount->setRange(0, 99999);
+    // Only an amount the price column can hold may be typed.
+    CdPrice->setValidator(new QRegularExpressionValidator(QRegularExpression(kStorableAmount), CdPrice));
     for (QWidget* input :
          std::initializer_list<QWidget*>{CdCountId, CdName, CdBuyDate, CdPrice, CdType1, CdPerCount, CdCount, CdRegion,
                                          CdType2, CdSitcom, CdType3, CdPlayer, CdDirector, CdPosition})
@@ -142,14 +152,17 @@ void TCdResourceFm::buildEditPanel() {
     // A list that cannot be typed into opens on a click anywhere on it, not only on its arrow.
     for (QComboBox* list :
          {static_cast<QComboBox*>(CdType1), static_cast<QComboBox*>(CdRegion), static_cast<QComboBox*>(CdType2),
-          static_cast<QComboBox*>(CdSitcom), static_cast<QComboBox*>(CdType3), CdRentStandard})
+          static_cast<QComboBox*>(CdSitcom), static_cast<QComboBox*>(CdType3), CdRentStandard}) {
         list->lineEdit()->installEventFilter(this);
+        // A list keeps Enter for itself; here Enter moves on as it does from a text box.
+        list->installEventFilter(this);
+    }
 
     auto* record = new QGridLayout;
     record->setHorizontalSpacing(6);
     record->setVerticalSpacing(4);
     auto put = [&](int row, int pair, const QString& label, QWidget* input, int span = 1) {
-        record->addWidget(fieldLabel(label, panel), row, pair * 2);
+        record->addWidget(fieldLabel(label, input, panel), row, pair * 2);
         record->addWidget(input, row, pair * 2 + 1, 1, span);
     };
     put(0, 0, QStringLiteral("光盘编号:"), CdCountId);
@@ -173,7 +186,7 @@ void TCdResourceFm::buildEditPanel() {
     rent->addWidget(LabelRentPrice);
     rent->addWidget(new QLabel(QStringLiteral("/计费周期"), panel));
     rent->addStretch(1);
-    record->addWidget(fieldLabel(QStringLiteral("出租价格标准:"), panel), 6, 0);
+    record->addWidget(fieldLabel(QStringLiteral("出租价格标准:"), CdRentStandard, panel), 6, 0);
     record->addLayout(rent, 6, 1, 1, 5);
     for (int c = 1; c < 6; c += 2) record->setColumnStretch(c, 1);
 
@@ -184,17 +197,16 @@ void TCdResourceFm::buildEditPanel() {
     CdSalePrice = new QLineEdit(QStringLiteral("0"), GroupSale);
     CdSalePrice->setObjectName(QStringLiteral("CdSalePrice"));
     CdSalePrice->setAlignment(Qt::AlignRight);
-    CdSalePrice->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,12}(\\.\\d{0,4})?")), CdSalePrice));
+    CdSalePrice->setValidator(new QRegularExpressionValidator(QRegularExpression(kStorableAmount), CdSalePrice));
     CdSaleCount = new QSpinBox(GroupSale);
     CdSaleCount->setObjectName(QStringLiteral("CdSaleCount"));
     CdSaleCount->setRange(0, 99999);
     auto* sale = new QGridLayout(GroupSale);
-    sale->addWidget(fieldLabel(QStringLiteral("销售日期:"), GroupSale), 0, 0);
+    sale->addWidget(fieldLabel(QStringLiteral("销售日期:"), CdSaleDate, GroupSale), 0, 0);
     sale->addWidget(CdSaleDate, 0, 1);
-    sale->addWidget(fieldLabel(QStringLiteral("销售价格:"), GroupSale), 1, 0);
+    sale->addWidget(fieldLabel(QStringLiteral("销售价格:"), CdSalePrice, GroupSale), 1, 0);
     sale->addWidget(CdSalePrice, 1, 1);
-    sale->addWidget(fieldLabel(QStringLiteral("销售套数:"), GroupSale), 2, 0);
+    sale->addWidget(fieldLabel(QStringLiteral("销售套数:"), CdSaleCount, GroupSale), 2, 0);
     sale->addWidget(CdSaleCount, 2, 1);
 
     GroupDiscard = new QGroupBox(QStringLiteral("光盘作废(请在列表中选择要作废的光盘)"), panel);
@@ -205,9 +217,9 @@ void TCdResourceFm::buildEditPanel() {
     CdDiscardCount->setObjectName(QStringLiteral("CdDiscardCount"));
     CdDiscardCount->setRange(0, 99999);
     auto* discard = new QGridLayout(GroupDiscard);
-    discard->addWidget(fieldLabel(QStringLiteral("作废日期:"), GroupDiscard), 0, 0);
+    discard->addWidget(fieldLabel(QStringLiteral("作废日期:"), CdDiscardDate, GroupDiscard), 0, 0);
     discard->addWidget(CdDiscardDate, 0, 1);
-    discard->addWidget(fieldLabel(QStringLiteral("作废套数:"), GroupDiscard), 1, 0);
+    discard->addWidget(fieldLabel(QStringLiteral("作废套数:"), CdDiscardCount, GroupDiscard), 1, 0);
     discard->addWidget(CdDiscardCount, 1, 1);
 
     auto makeButton = [panel](const QString& name, const QString& caption) {
@@ -222,7 +234,11 @@ void TCdResourceFm::buildEditPanel() {
     BtnSave = makeButton(QStringLiteral("BtnSave"), QStringLiteral("保存"));
     BtnDelete = makeButton(QStringLiteral("BtnDelete"), QStringLiteral("删除"));
     BtnCancel = makeButton(QStringLiteral("BtnCancel"), QStringLiteral("取消"));
+    LabStatus = new QLabel(panel);
+    LabStatus->setObjectName(QStringLiteral("LabStatus"));
+    LabStatus->setStyleSheet(QStringLiteral("color: #206020"));
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(LabStatus);
     buttons->addStretch(1);
     for (QPushButton* button : {BtnBuy, BtnSale, BtnDepose, BtnSave, BtnDelete, BtnCancel}) buttons->addWidget(button);
 
@@ -237,6 +253,15 @@ void TCdResourceFm::buildEditPanel() {
     layout->setContentsMargins(8, 6, 8, 6);
     layout->addLayout(top);
     layout->addLayout(buttons);
+
+    // Tab and Enter walk the inputs as they stand on the panel, row by row, then the sale and write-off inputs and
+    // the buttons.
+    const QList<QWidget*> order{CdCountId,   CdName,        CdBuyDate,      CdPrice,        CdType1,    CdPerCount,
+                                CdCount,     CdRegion,      CdType2,        CdSitcom,       CdType3,    CdPosition,
+                                CdPlayer,    CdDirector,    CdIntroduce,    CdRentStandard, CdSaleDate, CdSalePrice,
+                                CdSaleCount, CdDiscardDate, CdDiscardCount, BtnBuy,         BtnSale,    BtnDepose,
+                                BtnSave,     BtnDelete,     BtnCancel};
+    for (int i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 void TCdResourceFm::buildViewMenu() {
@@ -263,6 +288,7 @@ void TCdResourceFm::buildViewMenu() {
 
 void TCdResourceFm::connectHandlers() {
     connectGuarded(Q, &db::Query::stateChanged, this, [this] { onStateChange(); });
+    connectGuarded(Q, &db::Query::stateChanged, this, [this] { labelListReplacedElsewhere(); });
     connectGuarded(Q, &db::Query::stateChanged, this, [this] { volumesForNewSeries(); });
     // The standard shown belongs to the row shown, also while the operator only browses.
     connectGuarded(Q, &db::Query::currentRowChanged, this, [this] {
@@ -301,10 +327,7 @@ void TCdResourceFm::connectHandlers() {
     });
     connectGuarded(MenuQuery, &QAction::triggered, this, [this] { Q_EMIT conditionalQueryRequested(); });
 
-    connectGuarded(GridMain, &ui::DataGrid::rowClicked, this, [this] {
-        CdRentPrice->show();
-        LabelRentPrice->hide();
-    });
+    connectGuarded(GridMain, &ui::DataGrid::rowClicked, this, [this] { showRentPrice(); });
     connectGuarded(GridMain, &ui::DataGrid::rowDoubleClicked, this, [this] { onGridDoubleClick(); });
     connectGuarded(CdRentStandard, &QComboBox::activated, this, [this](int index) { onRentStandardChosen(index); });
 
@@ -317,6 +340,16 @@ void TCdResourceFm::connectHandlers() {
 }
 
 bool TCdResourceFm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* list = qobject_cast<QComboBox*>(watched);
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        // With its choices open, Enter picks one; closed, it moves on to the next input as Tab does (the list's own
+        // edit line stands in for the list and is no next input).
+        if (list && (key == Qt::Key_Return || key == Qt::Key_Enter) && !list->view()->isVisible()) {
+            focusNextChild();
+            return true;
+        }
+    }
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
         event->type() == QEvent::MouseButtonDblClick) {
         auto* line = qobject_cast<QLineEdit*>(watched);
@@ -331,6 +364,7 @@ bool TCdResourceFm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TCdResourceFm::showQueryResult(const QStringList& lines) {
+    setListLabel(kQueryResultLabel, lines.join(u' '));
     Q->reopen(lines);
     Q->refresh();
 }
@@ -356,9 +390,20 @@ void TCdResourceFm::keyPressEvent(QKeyEvent* event) {
 }
 
 void TCdResourceFm::applyFilter(const QString& label, const QString& sql, bool refreshAfter) {
-    DisplayLabel->setText(label);
+    setListLabel(label, sql);
     Q->reopen(sql);
     if (refreshAfter) Q->refresh();
+}
+
+void TCdResourceFm::setListLabel(const QString& label, const QString& sqlText) {
+    DisplayLabel->setText(label);
+    labelledList_ = sqlText;
+}
+
+void TCdResourceFm::labelListReplacedElsewhere() {
+    // A restore reads the whole list again whatever filter was in force: the label must not name the old filter.
+    if (!Q->isActive() || Q->sqlText() == labelledList_) return;
+    if (Q->sqlText().compare(kAllTitles, Qt::CaseInsensitive) == 0) setListLabel(kAllTitlesLabel, Q->sqlText());
 }
 
 void TCdResourceFm::setRecordInputsEnabled(bool enabled) {
@@ -399,6 +444,7 @@ bool TCdResourceFm::isSeries() {
 
 void TCdResourceFm::onStateChange() {
     showRowStandard();
+    showRentPrice();
     BtnBuy->setEnabled(Q->state() == db::Query::Browse);
     BtnSave->setEnabled(Q->isEditing());
     BtnCancel->setEnabled(BtnSave->isEnabled());
@@ -416,16 +462,27 @@ void TCdResourceFm::showRowStandard() {
     CdRentStandard->setEditText(standard);
 }
 
+void TCdResourceFm::showRentPrice() {
+    // The price beside the standard belongs to what the panel shows: for a purchase being entered, the price of the
+    // standard chosen for it (none chosen yet: no price); otherwise the price stored with the current title, which
+    // an edit keeps whatever standard is chosen.
+    const bool entering = Q->state() == db::Query::Insert;
+    LabelRentPrice->setText(entering ? chosenRent_ : QString());
+    CdRentPrice->setVisible(!entering);
+    LabelRentPrice->setVisible(entering);
+}
+
 void TCdResourceFm::onBuy() {
     settlePendingChange();
+    LabStatus->clear();
     BtnSale->setEnabled(false);
     BtnDepose->setEnabled(false);
     setRecordInputsEnabled(true);
     CdRentStandard->setEnabled(true);
     setSaleInputsEnabled(false);
     setDiscardInputsEnabled(false);
-    CdRentPrice->hide();
-    LabelRentPrice->show();
+    // No standard is chosen for the new title yet; the label shows its price once one is (showRentPrice).
+    chosenRent_.clear();
     CdCountId->setFocus();
 
     CdRentStandard->clear();
@@ -464,9 +521,9 @@ void TCdResourceFm::onRentStandardChosen(int index) {
     }
     const db::Money sum = QStandard->field("RentSum").asMoney();
     QStandard->close();
-    CdRentPrice->hide();
-    LabelRentPrice->setText(sum.toString() + QStringLiteral("元"));
-    LabelRentPrice->show();
+    // Only a new title takes the chosen standard's price.
+    if (Q->state() == db::Query::Insert) chosenRent_ = sum.toString() + QStringLiteral("元");
+    showRentPrice();
 }
 
 void TCdResourceFm::onSave() {
@@ -479,22 +536,42 @@ void TCdResourceFm::onSave() {
 }
 
 void TCdResourceFm::saveRecord() {
-    if (!Q->isEditing()) return;
-    // The checks run in the before-post handler, the rows that go with the title in the after-write handler (one
-    // transaction with the row); a new series shows its volumes once written (volumesForNewSeries).
-    Q->post();
-    BtnBuy->setEnabled(true);
-    BtnSale->setEnabled(true);
-    BtnDepose->setEnabled(true);
+    if (!Q->isEditing() || !CdCountId->isEnabled()) return;
+    postRecord();
+    finishSave();
 }
 
-void TCdResourceFm::checkBeforePost() {
-    // The record checks guard what the operator typed; sales and write-offs only move the stock.
-    if (!CdCountId->isEnabled()) return;
-    const bool isNew = Q->state() == db::Query::Insert;
-    const qint64 id = isNew ? 0 : Q->field("ID").asInteger();
-    const inventory::TitleEntry entry{id, Q->field("CountId").asString(), Q->field("CdName").asString(),
-                                      CdRentStandard->currentText()};
+void TCdResourceFm::postRecord() {
+    if (!Q->isEditing()) return;
+    // Every notice and question comes before the write's transaction opens: none may keep it open while the
+    // operator reads. The before-post handler then only completes the row, and the after-write handler writes the
+    // rows that go with it in the same transaction; a new series shows its volumes once written
+    // (volumesForNewSeries).
+    if (CdCountId->isEnabled()) {
+        const inventory::TitleEntry entry = typedEntry(Q->state() == db::Query::Insert);
+        checkRecord(entry);
+        offerMerge(entry);
+    }
+    recordChecked_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{recordChecked_};
+    Q->post();
+}
+
+inventory::TitleEntry TCdResourceFm::typedEntry(bool isNew) {
+    // What the boxes show is what the post writes into the row.
+    inventory::TitleEntry entry{isNew ? 0 : Q->field("ID").asInteger(), CdCountId->text(), CdName->text(),
+                                CdRentStandard->currentText()};
+    const QString price = CdPrice->text().trimmed();
+    if (!price.isEmpty() && !db::Money::tryParse(price, &entry.buyPrice))
+        refuse(QStringLiteral("购进价格必须是不大于1000000000的金额,请重新输入."), CdPrice);
+    entry.setsBought = CdCount->value();
+    return entry;
+}
+
+void TCdResourceFm::checkRecord(const inventory::TitleEntry& entry) {
     switch (catalogue_.checkRecord(entry)) {
         case inventory::RecordRefusal::NoNumber:
             refuse(QStringLiteral("请输入该光盘的编号,已保证光盘资料数据录入的完整性."), CdCountId);
@@ -504,11 +581,37 @@ void TCdResourceFm::checkBeforePost() {
             refuse(QStringLiteral("请输入该光盘的名称,已保证光盘资料数据录入的完整性."), CdName);
         case inventory::RecordRefusal::NoRentStandard:
             refuse(QStringLiteral("请输入该光盘的出租价格,已保证出租时候的自动计算."), CdRentStandard);
+        case inventory::RecordRefusal::NegativePrice:
+            refuse(QStringLiteral("购进价格不能小于0,请重新输入."), CdPrice);
+        case inventory::RecordRefusal::NoSetsBought:
+            refuse(QStringLiteral("购买套数必须大于0,请重新输入."), CdCount);
         case inventory::RecordRefusal::None:
             break;
     }
+}
 
-    offerMerge(entry);
+void TCdResourceFm::checkBeforePost() {
+    // The record checks guard what the operator typed; sales and write-offs only move the stock.
+    if (!CdCountId->isEnabled()) return;
+    const bool isNew = Q->state() == db::Query::Insert;
+    if (!recordChecked_) {
+        // The row is being left (another row chosen in the grid) and this post runs inside the write's transaction,
+        // where no notice or question may wait for the operator. Only a row with nothing to say about is written
+        // here; otherwise it stays in editing and is saved as "保存" saves it, once the transaction is closed.
+        inventory::TitleEntry entry;
+        entry.id = isNew ? 0 : Q->field("ID").asInteger();
+        entry.number = Q->field("CountId").asString();
+        entry.name = Q->field("CdName").asString();
+        entry.rentStandard = CdRentStandard->currentText();
+        entry.buyPrice = Q->field("BuyPrice").asMoney();
+        entry.setsBought = CdCount->value();
+        if (catalogue_.checkRecord(entry) != inventory::RecordRefusal::None ||
+            !catalogue_.sameNamedSingles(entry.name, entry.id).isEmpty()) {
+            QMetaObject::invokeMethod(
+                this, [this] { guarded([this] { saveRecord(); }); }, Qt::QueuedConnection);
+            throw db::SilentStop();
+        }
+    }
 
     if (Q->field("BuyPrice").isNull()) Q->field("BuyPrice").setMoney(db::Money());
     if (isNew) {
@@ -555,12 +658,25 @@ void TCdResourceFm::offerMerge(const inventory::TitleEntry& entry) {
                           QStringLiteral("系统在你所输记录中查到有相同片名的记录，请确认是否是同一部片子,"
                                          "是请点确认，系统自动增加库存，否请点击取消，系统再新增一个记录！")))
             continue;
-        catalogue_.mergePurchase(other, CdCount->value());
-        // The purchase now belongs to the existing title: drop the pending row and show the new count.
+        catalogue_.mergePurchase(other, entry.setsBought);
+        // The purchase now belongs to the existing title: drop the pending row and show the new count. The save is
+        // over.
         Q->cancel();
         Q->refresh();
+        finishSave();
         throw db::SilentStop();
     }
+}
+
+void TCdResourceFm::finishSave() {
+    BtnBuy->setEnabled(true);
+    BtnSale->setEnabled(true);
+    BtnDepose->setEnabled(true);
+    // Enter goes on with the next purchase, never to a button that deletes.
+    if (BtnBuy->isEnabled())
+        BtnBuy->setFocus();
+    else
+        GridMain->setFocus();
 }
 
 void TCdResourceFm::onDelete() {
@@ -568,12 +684,14 @@ void TCdResourceFm::onDelete() {
         MyMessageBox(mkNotice, QStringLiteral("对不起,你光盘资料库中没有记录,你不能进行删除操作."));
         return;
     }
-    if (!MyMessageBox(mkConfirm, QStringLiteral("注意:此操作会删除该条光盘资料数据,是否继续?"))) return;
+    if (!MyMessageBox(mkConfirm, QStringLiteral("注意:此操作会删除该条光盘资料数据,是否继续?"), DefaultButton::Cancel))
+        return;
     if (Q->state() == db::Query::Insert) {
-        // The current row is a purchase not yet saved: deleting it only drops it.
+        // The current row is a purchase not yet saved: deleting it only drops it. Nothing typed into it names a
+        // saved title.
         Q->cancel();
     } else {
-        // An unsaved change of the row goes with the row.
+        // An unsaved change of the row goes with the row; the row is the one its stored ID names.
         Q->cancel();
         const qint64 id = Q->field("ID").asInteger();
         rereadAfter([&] { catalogue_.deleteTitle(id); });
@@ -590,7 +708,9 @@ void TCdResourceFm::onCancel() {
         BtnDelete->setEnabled(true);
         BtnSave->setEnabled(false);
         BtnCancel->setEnabled(false);
+        BtnBuy->setFocus();
     };
+    LabStatus->clear();
     if (CdCountId->isEnabled()) {
         Q->cancel();
         afterCancel();
@@ -605,8 +725,8 @@ void TCdResourceFm::onGridDoubleClick() {
 }
 
 void TCdResourceFm::settlePendingChange() {
-    // A typed change of the current title is saved (with its checks) before the panel changes mode.
-    if (Q->isEditing()) Q->post();
+    // A typed change of the current title is saved (with its checks and questions) before the panel changes mode.
+    postRecord();
 }
 
 void TCdResourceFm::startMovement(Movement movement) {
@@ -667,12 +787,18 @@ void TCdResourceFm::saveMovement(Movement movement) {
         return;
     }
     const qint64 id = Q->field("ID").asInteger();
+    const QString title = Q->field("CdName").asString();
     const bool series = isSeries();
     const int count = countInput->value();
 
+    inventory::StockMove move{id, sale ? inventory::StockMoveKind::Sale : inventory::StockMoveKind::WriteOff, count,
+                              db::Money()};
+    const QString price = CdSalePrice->text().trimmed();
+    const bool priceRead = !sale || db::Money::tryParse(price.isEmpty() ? QStringLiteral("0") : price, &move.salePrice);
+
     // The sets that leave the shop must be there: a count above the stock would leave it negative.
     bool& flag = sale ? seriesSaleFlag_ : seriesDiscardFlag_;
-    const inventory::StockMoveRefusal refusal = catalogue_.checkStockMove(id, count);
+    const inventory::StockMoveRefusal refusal = catalogue_.checkStockMove(move);
     switch (refusal.reason) {
         case inventory::StockMoveRefusal::CountBelowOne:
             refuse(what + QStringLiteral("套数必须大于0,请重新输入."), countInput);
@@ -683,15 +809,13 @@ void TCdResourceFm::saveMovement(Movement movement) {
         case inventory::StockMoveRefusal::AboveStock:
             refuse(what + QStringLiteral("套数不能大于该光盘的当前库存(%1套),请重新输入.").arg(refusal.available),
                    countInput);
+        case inventory::StockMoveRefusal::NegativePrice:
+            refuse(QStringLiteral("销售价格不能小于0,请重新输入."), CdSalePrice);
         case inventory::StockMoveRefusal::None:
             break;
     }
+    if (!priceRead) refuse(QStringLiteral("销售价格必须是不大于1000000000的金额,请重新输入."), CdSalePrice);
     if (series) flag = true;
-    inventory::StockMove move{id, sale ? inventory::StockMoveKind::Sale : inventory::StockMoveKind::WriteOff, count,
-                              db::Money()};
-    if (sale && !db::Money::tryParse(CdSalePrice->text().isEmpty() ? QStringLiteral("0") : CdSalePrice->text(),
-                                     &move.salePrice))
-        refuse(QStringLiteral("请输入正确的销售价格."), CdSalePrice);
 
     BtnBuy->setEnabled(true);
     BtnDepose->setEnabled(true);
@@ -704,10 +828,8 @@ void TCdResourceFm::saveMovement(Movement movement) {
         BtnSave->setEnabled(false);
         BtnCancel->setEnabled(false);
     }
-
-    BtnBuy->setEnabled(true);
-    BtnSale->setEnabled(true);
-    BtnDepose->setEnabled(true);
+    LabStatus->setText(QStringLiteral("已保存%1记录:%2 %3套.").arg(what, title).arg(count));
+    finishSave();
 }
 
 void TCdResourceFm::reloadAfterCopy(bool restored) {

@@ -67,6 +67,8 @@ public:
     QPushButton* BtnDelete;
     QPushButton* BtnCancel;
     QLabel* DisplayLabel;
+    // What the last sale or write-off saved, so the operator sees it was recorded.
+    QLabel* LabStatus;
 
     // The view menu's entries, in menu order.
     QAction* MenuByTime;
@@ -100,6 +102,7 @@ private:
 
     void onStateChange();
     void showRowStandard();
+    void showRentPrice();
     void onBuy();
     void onRentStandardChosen(int index);
     void onSave();
@@ -110,11 +113,17 @@ private:
     void saveMovement(Movement movement);
 
     void saveRecord();
+    void postRecord();
+    inventory::TitleEntry typedEntry(bool isNew);
+    void checkRecord(const inventory::TitleEntry& entry);
     void checkBeforePost();
     void writeWithRecord();
     void offerMerge(const inventory::TitleEntry& entry);
+    void finishSave();
     void volumesForNewSeries();
     void settlePendingChange();
+    void setListLabel(const QString& label, const QString& sqlText);
+    void labelListReplacedElsewhere();
     // Runs an action of the catalogue's rules, then reads the list again, also when the action failed, so that the
     // grid shows the rows as the database holds them.
     void rereadAfter(const std::function<void()>& action);
@@ -132,5 +141,9 @@ private:
     bool seriesSaleFlag_ = false;
     bool seriesDiscardFlag_ = false;
     bool shownOnce_ = false;
+    // Set while "保存" posts a title whose checks and questions were already dealt with, outside the write.
+    bool recordChecked_ = false;
+    QString chosenRent_;        // the price of the standard chosen for the purchase being entered
+    QString labelledList_;      // the list text that DisplayLabel names
     qint64 volumesToShow_ = 0;  // a new series written with its volumes, not yet shown to the operator
 };

@@ -86,6 +86,40 @@ TEST_F(CatalogueRulesTest, RecordChecksRunInOrder) {
     }
 }
 
+TEST_F(CatalogueRulesTest, APurchaseBringsSetsAtNoNegativePrice) {
+    const qint64 used = addTitle("A1", "已有");
+    struct Case {
+        qint64 id;
+        double price;
+        int sets;
+        RecordRefusal expected;
+    } cases[] = {
+        {0, -0.01, 1, RecordRefusal::NegativePrice},
+        {used, -5, 1, RecordRefusal::NegativePrice},
+        {0, 0, 0, RecordRefusal::NoSetsBought},
+        {0, 0, -1, RecordRefusal::NoSetsBought},
+        {0, 0, 1, RecordRefusal::None},
+        {used, 0, 0, RecordRefusal::None},  // an edit keeps its count
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + " price " + std::to_string(c.price) + " sets " + std::to_string(c.sets));
+        inventory::TitleEntry entry{c.id, c.id ? QStringLiteral("A1") : QStringLiteral("B1"), QStringLiteral("片"),
+                                    QStringLiteral("默认标准")};
+        entry.buyPrice = db::Money::fromDouble(c.price);
+        entry.setsBought = c.sets;
+        EXPECT_EQ(catalogue.checkRecord(entry), c.expected);
+    }
+
+    // Nor is a sale paid with a negative amount; a write-off has no price of its own.
+    const QStringList before = snapshot();
+    const db::Money negative = db::Money::fromDouble(-3);
+    EXPECT_EQ(catalogue.recordStockMove({used, StockMoveKind::Sale, 1, negative}).reason,
+              StockMoveRefusal::NegativePrice);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(catalogue.checkStockMove(StockMove{used, StockMoveKind::WriteOff, 1, negative}).reason,
+              StockMoveRefusal::None);
+}
+
 TEST_F(CatalogueRulesTest, SameNamedSinglesLeaveOutSeriesAndTheTitleItself) {
     const qint64 first = addTitle("A1", "英雄");
     const qint64 second = addTitle("A2", "英雄");

@@ -163,8 +163,8 @@ TEST_F(QueryDialogTest, ConfirmReopensTheCatalogueList) {
         EXPECT_FALSE(query->isVisible());
         EXPECT_EQ(listed(), c.numbers);
         EXPECT_FALSE(fm->Q->isReadOnly());
-        // The filter label keeps its text.
-        EXPECT_EQ(fm->DisplayLabel->text(), QStringLiteral("[是连续剧的碟片]"));
+        // The label no longer names the filter the query replaced.
+        EXPECT_EQ(fm->DisplayLabel->text(), QStringLiteral("[条件查询结果]"));
     }
 }
 
