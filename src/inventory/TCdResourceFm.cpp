@@ -81,7 +81,7 @@ TCdResourceFm::TCdResourceFm(QWidget* parent) : TGridFatherFm(parent), catalogue
     connectHandlers();
 
     // Creation.
-    setListLabel(kAllTitlesLabel, kAllTitles);
+    DisplayLabel->setText(kAllTitlesLabel);
     guarded([this] { Q->reopen(kAllTitles); });
     LabelRentPrice->hide();
     CdRentPrice->show();
@@ -288,7 +288,6 @@ void TCdResourceFm::buildViewMenu() {
 
 void TCdResourceFm::connectHandlers() {
     connectGuarded(Q, &db::Query::stateChanged, this, [this] { onStateChange(); });
-    connectGuarded(Q, &db::Query::stateChanged, this, [this] { labelListReplacedElsewhere(); });
     connectGuarded(Q, &db::Query::stateChanged, this, [this] { volumesForNewSeries(); });
     // The standard shown belongs to the row shown, also while the operator only browses.
     connectGuarded(Q, &db::Query::currentRowChanged, this, [this] {
@@ -364,7 +363,7 @@ bool TCdResourceFm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TCdResourceFm::showQueryResult(const QStringList& lines) {
-    setListLabel(kQueryResultLabel, lines.join(u' '));
+    DisplayLabel->setText(kQueryResultLabel);
     Q->reopen(lines);
     Q->refresh();
 }
@@ -390,20 +389,9 @@ void TCdResourceFm::keyPressEvent(QKeyEvent* event) {
 }
 
 void TCdResourceFm::applyFilter(const QString& label, const QString& sql, bool refreshAfter) {
-    setListLabel(label, sql);
+    DisplayLabel->setText(label);
     Q->reopen(sql);
     if (refreshAfter) Q->refresh();
-}
-
-void TCdResourceFm::setListLabel(const QString& label, const QString& sqlText) {
-    DisplayLabel->setText(label);
-    labelledList_ = sqlText;
-}
-
-void TCdResourceFm::labelListReplacedElsewhere() {
-    // A restore reads the whole list again whatever filter was in force: the label must not name the old filter.
-    if (!Q->isActive() || Q->sqlText() == labelledList_) return;
-    if (Q->sqlText().compare(kAllTitles, Qt::CaseInsensitive) == 0) setListLabel(kAllTitlesLabel, Q->sqlText());
 }
 
 void TCdResourceFm::setRecordInputsEnabled(bool enabled) {
@@ -834,7 +822,8 @@ void TCdResourceFm::saveMovement(Movement movement) {
 
 void TCdResourceFm::reloadAfterCopy(bool restored) {
     if (restored) ui::closeQueriesOf(this);
-    ui::reopenList(Q, QStringLiteral("select * from TCdResource"));
+    // The whole list is read again whatever filter was in force, and the label says so.
+    applyFilter(kAllTitlesLabel, kAllTitles, true);
     if (restored) reloadTypeChoices();
 }
 

@@ -122,8 +122,6 @@ private:
     void finishSave();
     void volumesForNewSeries();
     void settlePendingChange();
-    void setListLabel(const QString& label, const QString& sqlText);
-    void labelListReplacedElsewhere();
     // Runs an action of the catalogue's rules, then reads the list again, also when the action failed, so that the
     // grid shows the rows as the database holds them.
     void rereadAfter(const std::function<void()>& action);
@@ -144,6 +142,5 @@ private:
     // Set while "保存" posts a title whose checks and questions were already dealt with, outside the write.
     bool recordChecked_ = false;
     QString chosenRent_;        // the price of the standard chosen for the purchase being entered
-    QString labelledList_;      // the list text that DisplayLabel names
     qint64 volumesToShow_ = 0;  // a new series written with its volumes, not yet shown to the operator
 };

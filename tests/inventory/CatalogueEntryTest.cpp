@@ -340,8 +340,8 @@ TEST_F(CatalogueEntryTest, TheFilterLabelNamesTheListShown) {
     // A refresh keeps the list and its label.
     fm->Q->refresh();
     EXPECT_EQ(fm->DisplayLabel->text(), QStringLiteral("[是连续剧的碟片]"));
-    // The list read again whole, as after a restore.
-    fm->Q->reopen(QStringLiteral("select * from TCdResource"));
+    // A restore reads the whole list again.
+    fm->reloadAfterCopy(true);
     EXPECT_EQ(fm->DisplayLabel->text(), QStringLiteral("[所有碟片记录]"));
     fm->showQueryResult({QStringLiteral("select * from TCdResource "), QStringLiteral("where"), QStringLiteral("0=0")});
     EXPECT_EQ(fm->DisplayLabel->text(), QStringLiteral("[条件查询结果]"));

@@ -181,8 +181,8 @@ TEST_F(InitialisationDialogTest, CancellingTheQuestionDeletesNothingAndKeepsTheD
 TEST_F(InitialisationDialogTest, ClearingRentalsRefreshesTheListsAndZeroesTheDeskCounters) {
     startViews();
     AppViews& v = views();
-    auto* counter = new QLabel(QStringLiteral("2条"), v.cdRentBack);
-    counter->setObjectName(QStringLiteral("RecordCount"));
+    QLabel* counter = v.cdRentBack->RecordCount;
+    counter->setText(QStringLiteral("2条"));
     v.cdRentBack->Q->reopen(QStringLiteral("select * from TRentOperation"));
     v.cdMember->Q2->reopen(QStringLiteral("select * from TMemberResource"));
     ASSERT_EQ(v.cdRentBack->Q->recordCount(), 2);
