@@ -25,9 +25,9 @@ void message_seam::setHandler(Handler h) {
     handler() = std::move(h);
 }
 
-bool MyMessageBox(int kind, const QString& text) {
+bool MyMessageBox(int kind, const QString& text, DefaultButton defaultButton) {
     if (handler()) return handler()(kind, text);
-    TMyMessageBoxFm box(kind, text, QApplication::activeWindow());
+    TMyMessageBoxFm box(kind, text, QApplication::activeWindow(), defaultButton);
     return execModal(&box) == QDialog::Accepted;
 }
 
@@ -48,7 +48,7 @@ void showErrorBox(const QString& text) {
     execModal(&box);
 }
 
-TMyMessageBoxFm::TMyMessageBoxFm(int kind, const QString& text, QWidget* parent)
+TMyMessageBoxFm::TMyMessageBoxFm(int kind, const QString& text, QWidget* parent, DefaultButton defaultButton)
     : QDialog(parent), kind_(kind), text_(text) {
     setObjectName(QStringLiteral("TMyMessageBoxFm"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -101,6 +101,12 @@ TMyMessageBoxFm::TMyMessageBoxFm(int kind, const QString& text, QWidget* parent)
             BtnOk->show();
             BtnCancel->show();
             break;
+    }
+    if (defaultButton == DefaultButton::Cancel && BtnCancel->isVisibleTo(this)) {
+        BtnOk->setDefault(false);
+        BtnOk->setAutoDefault(false);
+        BtnCancel->setDefault(true);
+        BtnCancel->setFocus();
     }
     picture_->setPixmap(style()->standardIcon(icon).pixmap(40, 40));
     LabM->setText(QStringLiteral("  ") + text_);

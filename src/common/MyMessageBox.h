@@ -9,8 +9,12 @@ class QPushButton;
 
 enum MessageKind { mkWarning = 1, mkNotice = 2, mkConfirm = 3 };
 
+// Which button Enter presses: a question about deleting or dropping data defaults to "取消", so a stray Enter
+// never destroys anything.
+enum class DefaultButton { Ok, Cancel };
+
 // The one message box: true when the operator pressed "确定".
-bool MyMessageBox(int kind, const QString& text);
+bool MyMessageBox(int kind, const QString& text, DefaultButton defaultButton = DefaultButton::Ok);
 // A refused input: the notice, the focus back to the input when it can take it, and the handler ends quietly
 // (db::SilentStop).
 [[noreturn]] void refuse(const QString& text, QWidget* focus = nullptr);
@@ -30,7 +34,8 @@ void setHandler(Handler handler);
 class TMyMessageBoxFm : public QDialog {
     Q_OBJECT
 public:
-    TMyMessageBoxFm(int kind, const QString& text, QWidget* parent = nullptr);
+    TMyMessageBoxFm(int kind, const QString& text, QWidget* parent = nullptr,
+                    DefaultButton defaultButton = DefaultButton::Ok);
 
     QLabel* LabM;
     QPushButton* BtnOk;

@@ -18,6 +18,7 @@
 #include "db/Errors.h"
 #include "db/JetDialect.h"
 #include "db/Schema.h"
+#include "db/Text.h"
 
 namespace db {
 
@@ -33,7 +34,7 @@ QString engineMessage(sqlite3* handle) {
     return handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QStringLiteral("out of memory");
 }
 QString valueText(sqlite3_value* v) {
-    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+    return textFromEngine(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
 }
 
 // like() with the dialect's patterns.
@@ -527,7 +528,7 @@ void Statement::bind(int index, const QVariant& value) {
                 rc = sqlite3_bind_double(stmt_, index, value.toDouble());
                 break;
             default: {
-                const QByteArray text = value.toString().toUtf8();
+                const QByteArray text = withoutNul(value.toString()).toUtf8();
                 rc = sqlite3_bind_text(stmt_, index, text.constData(), text.size(), SQLITE_TRANSIENT);
             }
         }
@@ -638,7 +639,7 @@ void Statement::packRow(int first, QByteArray& out) const {
 
 QString Statement::columnText(int column) const {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-    return QString::fromUtf8(text, sqlite3_column_bytes(stmt_, column));
+    return textFromEngine(text, sqlite3_column_bytes(stmt_, column));
 }
 
 }  // namespace db

@@ -13,6 +13,7 @@ QString quoted(const QString& text) {
     out.reserve(text.size() + 2);
     out += u'"';
     for (QChar c : text) {
+        if (c.isNull()) continue;  // a NUL would end the engine's reading of the statement
         if (c == u'"') out += u'"';
         out += c;
     }

@@ -7,6 +7,7 @@
 #include "db/Clock.h"
 #include "db/Connection.h"
 #include "db/Errors.h"
+#include "db/Text.h"
 #include "db/Transaction.h"
 
 namespace db {
@@ -51,7 +52,7 @@ struct RawValue {
             case ValueType::Float:
                 return QString::number(real, 'g', 15);
             case ValueType::Text:
-                return QString::fromUtf8(text, bytes);
+                return textFromEngine(text, bytes);
             default:
                 return {};
         }
@@ -283,7 +284,7 @@ void Field::setString(const QString& text) {
     switch (column.kind) {
         case FieldKind::Text:
         case FieldKind::Memo:
-            query_->setCell(column_, text.isEmpty() ? QVariant() : QVariant(text));
+            query_->setCell(column_, text.isEmpty() ? QVariant() : QVariant(withoutNul(text)));
             return;
         case FieldKind::Integer:
         case FieldKind::AutoNumber: {

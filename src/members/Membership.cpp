@@ -29,6 +29,7 @@ std::optional<SchemeRefusal> Membership::checkScheme(const SchemeEntry& scheme) 
     if (scheme.type.isEmpty()) return SchemeRefusal::NoType;
     if (!scheme.grant) return SchemeRefusal::NoGrant;
     if (*scheme.grant <= 0) return SchemeRefusal::GrantNotPositive;
+    if (scheme.fee < db::Money()) return SchemeRefusal::NegativeFee;
     if (scheme.fee == db::Money()) return SchemeRefusal::NoFee;
     return std::nullopt;
 }

@@ -22,7 +22,7 @@ struct SchemeEntry {
 
 // Why a scheme is not saved, in the order the checks run. NoFee is a question rather than a refusal: the form may
 // save the scheme with fee 0 when the operator does not confirm the notice.
-enum class SchemeRefusal { NoName, NoType, NoGrant, GrantNotPositive, NoFee };
+enum class SchemeRefusal { NoName, NoType, NoGrant, GrantNotPositive, NegativeFee, NoFee };
 
 // A member row about to be written, as the member panel shows it.
 struct MemberEntry {

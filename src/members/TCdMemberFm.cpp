@@ -149,7 +149,10 @@ QWidget* TCdMemberFm::buildMemberPanel() {
     BtnSaveMember = makeButton("BtnSaveMember", "保存", edit);
     BtnCancelMember = makeButton("BtnCancelMember", "取消", edit);
     EpButton2 = makeButton("EpButton2", "删除", edit);
+    LabStatus = new QLabel(edit);
+    LabStatus->setObjectName(QStringLiteral("LabStatus"));
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(LabStatus);
     buttons->addStretch(1);
     for (QPushButton* b : {BtnAddMember, MemberkponToll, BtnSaveMember, BtnCancelMember, EpButton2})
         buttons->addWidget(b);
@@ -234,6 +237,9 @@ void TCdMemberFm::connectHandlers() {
         AddSystemBtn->setEnabled(Q->state() == Query::Browse);
         SaveSystemBtn->setEnabled(Q->isEditing());
         CancleSystemBtn->setEnabled(SaveSystemBtn->isEnabled());
+        // A scheme being entered (also one started in the grid) is no stored scheme to delete.
+        if (Q->state() == Query::Insert) RzBitBtn4->setEnabled(false);
+        if (Q->state() == Query::Browse && !Q->isEmpty()) RzBitBtn4->setEnabled(true);
     });
     connectGuarded(Q, &Query::dataChanged, this, [this] {
         if (Q->isEmpty()) RzBitBtn4->setEnabled(false);
@@ -245,7 +251,11 @@ void TCdMemberFm::connectHandlers() {
         // However the pending member ended (buttons, or a move in the grid), the scheme is chosen no more.
         if (Q2->state() == Query::Browse) endMemberEntry();
     });
-    connectGuarded(Q2, &Query::dataChanged, this, [this] { EpButton2->setEnabled(Q2->recordCount() > 0); });
+    // A member being entered (also one started in the grid, or one whose save was refused) is no stored member to
+    // delete.
+    auto followMemberRows = [this] { EpButton2->setEnabled(Q2->recordCount() > 0 && Q2->state() != Query::Insert); };
+    connectGuarded(Q2, &Query::dataChanged, this, followMemberRows);
+    connectGuarded(Q2, &Query::stateChanged, this, followMemberRows);
     // Moving through the list shows each member's figures; a row being entered keeps what was shown.
     connectGuarded(Q2, &Query::currentRowChanged, this, [this] {
         if (Q2->state() == Query::Browse) showCurrentMember();
@@ -349,6 +359,9 @@ void TCdMemberFm::addMember() {
 }
 
 void TCdMemberFm::saveMember() {
+    // Refused before the post, so that no notice waits for the operator while the post's transaction is open; the
+    // post runs the same checks again for rows saved from the grid.
+    if (Q2->isEditing()) refuseMember(typedMember());
     Q2->post();
     BtnAddMember->setEnabled(true);
     BtnSaveMember->setEnabled(false);
@@ -359,14 +372,17 @@ void TCdMemberFm::saveMember() {
     endMemberEntry();
 }
 
-void TCdMemberFm::checkMember() {
-    members::Membership membership;
+members::MemberEntry TCdMemberFm::typedMember() {
     members::MemberEntry member;
     member.id = Q2->state() == Query::Edit ? Q2->field(QStringLiteral("id")).asInteger() : 0;
     member.number = dxDBEdit1->text();
     member.name = MemberName->text();
     member.scheme = SystemType->text();
-    if (const auto refusal = membership.checkMember(member)) {
+    return member;
+}
+
+void TCdMemberFm::refuseMember(const members::MemberEntry& member) {
+    if (const auto refusal = members::Membership().checkMember(member)) {
         switch (*refusal) {
             case members::MemberRefusal::NoName:
                 refuse(QStringLiteral("请输入该会员的名称,已保证会员资料数据录入的完整性."), MemberName);
@@ -382,6 +398,12 @@ void TCdMemberFm::checkMember() {
                 refuse(QStringLiteral("对不起,该会员编号已存在,请重新输入,若需续费,请取消该操作!."), dxDBEdit1);
         }
     }
+}
+
+void TCdMemberFm::checkMember() {
+    members::Membership membership;
+    const members::MemberEntry member = typedMember();
+    refuseMember(member);
     // What is written here and the member row are saved together (the post is one action).
     if (member.id != 0) return membership.followMember(member);
 
@@ -408,6 +430,9 @@ void TCdMemberFm::cancelMember() {
 }
 
 void TCdMemberFm::deleteMember() {
+    // A member being entered is not stored yet: only the unsaved row goes, and the stored member that becomes
+    // current after it is left alone.
+    if (Q2->state() == Query::Insert) return cancelMember();
     if (Q2->isEmpty()) refuse(QStringLiteral("当前没有会员资料,无法删除!"), dxDBGrid1);
     if (!MyMessageBox(mkConfirm,
                       QStringLiteral("确认是否删除,因删除后会员资料及会员续费资料记录也将被删除,请谨慎决择!")))
@@ -422,8 +447,10 @@ void TCdMemberFm::deleteMember() {
 void TCdMemberFm::renewMember() {
     const QString number = Q2->isEmpty() ? QString() : Q2->field(QStringLiteral("PersonId")).asString();
     TMemberKponTollFm dialog(number, this);
-    execModal(&dialog);
+    LabStatus->clear();
+    const bool renewed = execModal(&dialog) == QDialog::Accepted;
     Q2->refresh();
+    if (renewed) LabStatus->setText(QStringLiteral("会员“%1”的续费已保存。").arg(number));
 }
 
 void TCdMemberFm::addSystem() {
@@ -440,6 +467,12 @@ void TCdMemberFm::addSystem() {
 }
 
 void TCdMemberFm::saveSystem() {
+    // Every notice and the question about the fee come before the post, whose transaction is then open.
+    if (Q->isEditing()) refuseScheme(typedScheme(), true);
+    struct Forget {
+        bool& flag;
+        ~Forget() { flag = false; }
+    } forget{zeroFeeAccepted_};
     Q->post();
     AddSystemBtn->setEnabled(true);
     SaveSystemBtn->setEnabled(false);
@@ -448,14 +481,24 @@ void TCdMemberFm::saveSystem() {
     setSchemeBoxesEnabled(false);
 }
 
-void TCdMemberFm::checkSystem() {
+members::SchemeEntry TCdMemberFm::typedScheme() {
     members::SchemeEntry scheme;
     scheme.name = SystemName->text();
     scheme.type = SystemTypes->text();
-    // The spin box shows an empty grant as 0; the field tells whether one was entered.
-    if (!CdRewardDays->textValue().isEmpty() && !Q->field(QStringLiteral("RewardDaysOrCounts")).isNull())
-        scheme.grant = CdRewardDays->textValue().toLongLong();
-    if (!db::Money::tryParse(CdSystemPrice->text(), &scheme.fee)) scheme.fee = db::Money();
+    // The spin box shows an empty grant as 0; the field (or, before the post, the typed value) tells whether one
+    // was entered.
+    const bool grantTyped =
+        CdRewardDays->binding()->isModified() || !Q->field(QStringLiteral("RewardDaysOrCounts")).isNull();
+    if (!CdRewardDays->textValue().isEmpty() && grantTyped) scheme.grant = CdRewardDays->textValue().toLongLong();
+    const QString fee = CdSystemPrice->text().trimmed();
+    if (!fee.isEmpty() && !db::Money::tryParse(fee, &scheme.fee))
+        refuse(QStringLiteral("对不起,“交纳会费金额”中输入的“%1”不是有效的金额,请重新输入!").arg(fee), CdSystemPrice);
+    return scheme;
+}
+
+// Before the post (asking allowed) the missing fee is a question; inside the post it is a refusal unless the
+// operator has already accepted a scheme without a fee.
+void TCdMemberFm::refuseScheme(const members::SchemeEntry& scheme, bool mayAsk) {
     const auto refusal = members::Membership::checkScheme(scheme);
     if (!refusal) return;
     switch (*refusal) {
@@ -467,14 +510,23 @@ void TCdMemberFm::checkSystem() {
             refuse(QStringLiteral("请输入允许的天数或部数,否则不能发生出租操作!"), CdRewardDays);
         case members::SchemeRefusal::GrantNotPositive:
             refuse(QStringLiteral("错误输入，允许天数或部数的值小于0，请修改!"), CdRewardDays);
+        case members::SchemeRefusal::NegativeFee:
+            refuse(QStringLiteral("对不起,“交纳会费金额”不能为负数,请重新输入!"), CdSystemPrice);
         case members::SchemeRefusal::NoFee:
+            if (zeroFeeAccepted_) return;
+            if (!mayAsk) refuse(QStringLiteral("交纳的会费未输入,请重新输入!"), CdSystemPrice);
             // Closing the notice by its close box instead of "确定" accepts a scheme without a fee.
             if (MyMessageBox(mkNotice, QStringLiteral("交纳的会费未输入,请重新输入!"))) {
                 CdSystemPrice->setFocus();
                 throw db::SilentStop();
             }
-            Q->field(QStringLiteral("PayCash")).setMoney(db::Money());
+            zeroFeeAccepted_ = true;
     }
+}
+
+void TCdMemberFm::checkSystem() {
+    refuseScheme(typedScheme(), false);
+    if (zeroFeeAccepted_) Q->field(QStringLiteral("PayCash")).setMoney(db::Money());
 }
 
 void TCdMemberFm::cancelSystem() {
@@ -488,6 +540,8 @@ void TCdMemberFm::cancelSystem() {
 }
 
 void TCdMemberFm::deleteSystem() {
+    // A scheme being entered is not stored yet: only the unsaved row goes.
+    if (Q->state() == Query::Insert) return cancelSystem();
     if (Q->isEmpty()) refuse(QStringLiteral("当前没有会员制度,无法删除!"), GridMain);
     if (!MyMessageBox(mkConfirm,
                       QStringLiteral(

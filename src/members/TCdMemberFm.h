@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "db/Query.h"
+#include "members/Membership.h"
 #include "ui/DataGrid.h"
 #include "ui/DbControls.h"
 
@@ -34,6 +35,8 @@ public:
     QPushButton* BtnSaveMember;
     QPushButton* BtnCancelMember;
     QPushButton* EpButton2;
+    // Says what was saved where no list shows it at once (a renewal).
+    QLabel* LabStatus;
 
     // Schemes.
     ui::DataGrid* GridMain;
@@ -70,13 +73,19 @@ private:
     void cancelMember();
     void deleteMember();
     void renewMember();
+    members::MemberEntry typedMember();
+    void refuseMember(const members::MemberEntry& member);
     void checkMember();
 
     void addSystem();
     void saveSystem();
     void cancelSystem();
     void deleteSystem();
+    members::SchemeEntry typedScheme();
+    void refuseScheme(const members::SchemeEntry& scheme, bool mayAsk);
     void checkSystem();
 
     bool shownOnce_ = false;
+    // The operator closed the missing-fee notice by its close box: this save stores the scheme with fee 0.
+    bool zeroFeeAccepted_ = false;
 };

@@ -5,26 +5,71 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include "common/MyMessageBox.h"
 #include "db/Errors.h"
 #include "db/Query.h"
 
 namespace settings {
 
-qint64 integerFromText(const QString& text) {
+NumberFault checkDays(const QString& text, qint64* days) {
     bool ok = false;
     const qint64 value = text.trimmed().toLongLong(&ok);
-    if (!ok || value < INT32_MIN || value > INT32_MAX)
-        throw db::Error(QStringLiteral("'%1' is not a valid integer value").arg(text));
-    return value;
+    if (!ok || value < INT32_MIN || value > INT32_MAX) return NumberFault::NotANumber;
+    if (value < 0) return NumberFault::Negative;
+    *days = value;
+    return NumberFault::None;
 }
 
-db::Money amountFromText(const QString& text) {
+NumberFault checkAmount(const QString& text, db::Money* amount) {
+    db::Money value;
+    if (!db::Money::tryParse(text, &value)) return NumberFault::NotANumber;
+    if (value < db::Money()) return NumberFault::Negative;
+    *amount = value;
+    return NumberFault::None;
+}
+
+QString boxName(const QWidget* box) {
+    const QWidget* window = box->window();
+    for (const QLabel* label : window->findChildren<QLabel*>()) {
+        if (label->buddy() != box) continue;
+        QString name = label->text().trimmed();
+        while (name.endsWith(u':') || name.endsWith(QChar(0xFF1A))) name.chop(1);
+        return name;
+    }
+    return box->objectName();
+}
+
+QString numberNotice(NumberFault fault, const QWidget* box, const QString& text, bool amount) {
+    if (fault == NumberFault::Negative) return QStringLiteral("对不起,“%1”不能为负数,请重新输入!").arg(boxName(box));
+    if (text.trimmed().isEmpty()) return QStringLiteral("对不起,请输入“%1”!").arg(boxName(box));
+    return QStringLiteral("对不起,“%1”中输入的“%2”不是有效的%3,请重新输入!")
+        .arg(boxName(box), text, amount ? QStringLiteral("金额") : QStringLiteral("天数"));
+}
+
+qint64 daysFromBox(QLineEdit* box) {
+    qint64 days = 0;
+    const NumberFault fault = checkDays(box->text(), &days);
+    if (fault != NumberFault::None) refuse(numberNotice(fault, box, box->text(), false), box);
+    return days;
+}
+
+db::Money amountFromBox(QLineEdit* box) {
     db::Money amount;
-    if (!db::Money::tryParse(text, &amount))
-        throw db::Error(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    const NumberFault fault = checkAmount(box->text(), &amount);
+    if (fault != NumberFault::None) refuse(numberNotice(fault, box, box->text(), true), box);
     return amount;
+}
+
+void acceptDaysOnly(QLineEdit* box) {
+    box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d{0,10}")), box));
+}
+
+void acceptAmountOnly(QLineEdit* box) {
+    box->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d{0,12}(\\.\\d{0,4})?")), box));
 }
 
 db::Money defaultDeposit() {
@@ -68,7 +113,9 @@ void layOutValueDialog(QDialog* dialog, const QString& label, QLineEdit* box, co
                        QPushButton* cancel) {
     box->setAlignment(Qt::AlignRight);
     auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(label, dialog));
+    auto* caption = new QLabel(label, dialog);
+    caption->setBuddy(box);
+    row->addWidget(caption);
     row->addWidget(box, 1);
     row->addWidget(new QLabel(unit, dialog));
     auto* layout = new QVBoxLayout(dialog);

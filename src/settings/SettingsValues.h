@@ -13,12 +13,28 @@ class QWidget;
 
 namespace settings {
 
-// The text of an integer box read as a number of days; anything else ends the handler with
-// "'<text>' is not a valid integer value".
-qint64 integerFromText(const QString& text);
-// The text of an amount box read as money; anything else ends the handler with
-// "'<text>' is not a valid floating point value".
-db::Money amountFromText(const QString& text);
+// Why a typed number cannot be stored.
+enum class NumberFault { None, NotANumber, Negative };
+
+// A whole number of days as a settings table stores it (a 32-bit Integer column, never below 0).
+NumberFault checkDays(const QString& text, qint64* days);
+// An amount of money as the tables store it (four decimal places, never below 0).
+NumberFault checkAmount(const QString& text, db::Money* amount);
+
+// The name of a box as the operator reads it: the text of the label that is its buddy, without the colon.
+QString boxName(const QWidget* box);
+// The notice for a number the box cannot take, naming the box.
+QString numberNotice(NumberFault fault, const QWidget* box, const QString& text, bool amount);
+
+// The text of a box of days, or of an amount box; a text that cannot be stored is refused with a notice naming the
+// box, the focus goes back to it and the handler ends quietly.
+qint64 daysFromBox(QLineEdit* box);
+db::Money amountFromBox(QLineEdit* box);
+
+// Lets a box take only the characters of a whole number, or of an amount with up to four decimals; a minus may be
+// typed, so that a negative number is refused with its own notice.
+void acceptDaysOnly(QLineEdit* box);
+void acceptAmountOnly(QLineEdit* box);
 
 // The deposit a new rental sheet starts with: MortagageSum of the first row of TbMortagage (0 when it has none).
 db::Money defaultDeposit();

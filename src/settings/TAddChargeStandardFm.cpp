@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include "common/Guard.h"
@@ -20,14 +19,18 @@ TAddChargeStandardFm::TAddChargeStandardFm(qint64 id, QWidget* parent) : QDialog
     RentSum->setObjectName(QStringLiteral("RentSum"));
     RentSum->setAlignment(Qt::AlignRight);
     // Keeps typing to the characters of an amount; a text that still is none is refused on "确定".
-    RentSum->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-0-9.]*")), RentSum));
+    settings::acceptAmountOnly(RentSum);
     BtnOk = settings::makeButton(QStringLiteral("BtnOk"), QStringLiteral("确定"), this);
     BtnCancel = settings::makeButton(QStringLiteral("BtnCancel"), QStringLiteral("取消"), this);
 
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(QStringLiteral("收费项目名称："), this), 0, 0);
+    auto* nameCaption = new QLabel(QStringLiteral("收费项目名称："), this);
+    nameCaption->setBuddy(ChargeName);
+    grid->addWidget(nameCaption, 0, 0);
     grid->addWidget(ChargeName, 0, 1, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("租金/计费周期："), this), 1, 0);
+    auto* sumCaption = new QLabel(QStringLiteral("租金/计费周期："), this);
+    sumCaption->setBuddy(RentSum);
+    grid->addWidget(sumCaption, 1, 0);
     grid->addWidget(RentSum, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("元"), this), 1, 2);
     auto* layout = new QVBoxLayout(this);
@@ -68,6 +71,10 @@ QString TAddChargeStandardFm::rowText() const {
 }
 
 void TAddChargeStandardFm::onOk() {
+    // An empty text leaves the amount empty; a text that is no amount, or a negative one, is refused here and
+    // nothing is saved.
+    const bool noAmount = RentSum->text().trimmed().isEmpty();
+    const db::Money amount = noAmount ? db::Money() : settings::amountFromBox(RentSum);
     if (id_ != 0) {
         Q->reopen(rowText());
         Q->edit();
@@ -76,8 +83,10 @@ void TAddChargeStandardFm::onOk() {
         Q->append();
     }
     Q->field(QStringLiteral("ChargeName")).setString(ChargeName->text());
-    // An empty text leaves the amount empty; a text that is not a number ends here and nothing is saved.
-    Q->field(QStringLiteral("RentSum")).setString(RentSum->text());
+    if (noAmount)
+        Q->field(QStringLiteral("RentSum")).setNull();
+    else
+        Q->field(QStringLiteral("RentSum")).setMoney(amount);
     Q->post();
     accept();
 }

@@ -76,9 +76,12 @@ void TAuthorityFm::build() {
     nameRow->addWidget(PersonCombox, 1);
     auto* buttons = settings::buttonRow(BtnOk, BtnCancel);
     buttons->insertWidget(0, BtnPass);
+    LabStatus = new QLabel(this);
+    LabStatus->setObjectName(QStringLiteral("LabStatus"));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(nameRow);
     for (QCheckBox* box : {EpCheckBox1, EpCheckBox2, EpCheckBox3}) layout->addWidget(box);
+    layout->addWidget(LabStatus);
     layout->addLayout(buttons);
 
     connectGuarded(PersonCombox, &QComboBox::editTextChanged, this,
@@ -162,6 +165,9 @@ void TAuthorityFm::onOk() {
 }
 
 void TAuthorityFm::onPass() {
-    TManagePassFm password(PersonCombox->currentText(), this);
-    execModal(&password);
+    const QString name = PersonCombox->currentText();
+    TManagePassFm password(name, this);
+    LabStatus->clear();
+    // The dialog closes without a word; the operator reads here that the new password is stored.
+    if (execModal(&password) == QDialog::Accepted) LabStatus->setText(QStringLiteral("“%1”的新密码已保存。").arg(name));
 }

@@ -7,6 +7,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QPushButton;
 
 // The rights window: an operator's level, and the way to the password dialog. In full mode (a super user viewing)
@@ -26,6 +27,8 @@ public:
     QPushButton* BtnPass;
     QPushButton* BtnOk;
     QPushButton* BtnCancel;
+    // Says what the window saved through its dialogs (a changed password).
+    QLabel* LabStatus;
     db::Query* Qperson;
     db::Query* Qauth;
     db::Query* QAuthSelect;

@@ -12,6 +12,7 @@ TSetCycleFm::TSetCycleFm(QWidget* parent) : QDialog(parent) {
     QSetCycle = new db::Query(this, QStringLiteral("QSetCycle"));
     SetCycle = new QLineEdit(this);
     SetCycle->setObjectName(QStringLiteral("SetCycle"));
+    settings::acceptDaysOnly(SetCycle);
     BtnEnter = settings::makeButton(QStringLiteral("BtnEnter"), QStringLiteral("确定"), this);
     BtnCancel = settings::makeButton(QStringLiteral("BtnCancel"), QStringLiteral("取消"), this);
 
@@ -30,9 +31,11 @@ TSetCycleFm::TSetCycleFm(QWidget* parent) : QDialog(parent) {
 }
 
 void TSetCycleFm::onEnter() {
+    // Refused before anything is read or written: the dialog stays open with the text to correct.
+    const qint64 days = settings::daysFromBox(SetCycle);
     QSetCycle->reopen(QStringLiteral("select * from CdCycle"));
     QSetCycle->edit();  // an empty table gets its row back here
-    QSetCycle->field(QStringLiteral("Cycle")).setInteger(settings::integerFromText(SetCycle->text()));
+    QSetCycle->field(QStringLiteral("Cycle")).setInteger(days);
     QSetCycle->post();
     accept();
 }

@@ -3,7 +3,6 @@
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 
 #include "common/Guard.h"
 #include "settings/SettingsValues.h"
@@ -15,8 +14,7 @@ TSetMortagageFm::TSetMortagageFm(QWidget* parent) : QDialog(parent) {
     CaleMortagage = new QLineEdit(QStringLiteral("0"), this);
     CaleMortagage->setObjectName(QStringLiteral("CaleMortagage"));
     // Keeps typing to the characters of an amount; a text that still is none is refused on "确定".
-    CaleMortagage->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-0-9.]*")), CaleMortagage));
+    settings::acceptAmountOnly(CaleMortagage);
     BtnEnter = settings::makeButton(QStringLiteral("BtnEnter"), QStringLiteral("确定"), this);
     BtnCancel = settings::makeButton(QStringLiteral("BtnCancel"), QStringLiteral("取消"), this);
 
@@ -34,9 +32,11 @@ TSetMortagageFm::TSetMortagageFm(QWidget* parent) : QDialog(parent) {
 }
 
 void TSetMortagageFm::onEnter() {
+    // Refused before anything is read or written: the dialog stays open with the text to correct.
+    const db::Money deposit = settings::amountFromBox(CaleMortagage);
     QMortagageSet->reopen(QStringLiteral("select * from TbMortagage"));
     QMortagageSet->edit();  // an empty table gets its row back here
-    QMortagageSet->field(QStringLiteral("MortagageSum")).setMoney(settings::amountFromText(CaleMortagage->text()));
+    QMortagageSet->field(QStringLiteral("MortagageSum")).setMoney(deposit);
     QMortagageSet->post();
     accept();
 }

@@ -12,6 +12,7 @@ TSetTimelimitedFm::TSetTimelimitedFm(QWidget* parent) : QDialog(parent) {
     QSetTimelimited = new db::Query(this, QStringLiteral("QSetTimelimited"));
     SetTimelimited = new QLineEdit(this);
     SetTimelimited->setObjectName(QStringLiteral("SetTimelimited"));
+    settings::acceptDaysOnly(SetTimelimited);
     BtnOk = settings::makeButton(QStringLiteral("BtnOk"), QStringLiteral("确定"), this);
     BtnCancel = settings::makeButton(QStringLiteral("BtnCancel"), QStringLiteral("取消"), this);
 
@@ -30,9 +31,11 @@ TSetTimelimitedFm::TSetTimelimitedFm(QWidget* parent) : QDialog(parent) {
 }
 
 void TSetTimelimitedFm::onOk() {
+    // Refused before anything is read or written: the dialog stays open with the text to correct.
+    const qint64 days = settings::daysFromBox(SetTimelimited);
     QSetTimelimited->reopen(QStringLiteral("select * from Timelimited"));
     QSetTimelimited->edit();  // an empty table gets its row back here
-    QSetTimelimited->field(QStringLiteral("timelimited")).setInteger(settings::integerFromText(SetTimelimited->text()));
+    QSetTimelimited->field(QStringLiteral("timelimited")).setInteger(days);
     QSetTimelimited->post();
     accept();
 }

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "common/MyMessageBox.h"
+#include "db/Errors.h"
 #include "stats/ReportPeriod.h"
 #include "stats/TReportFm.h"
 #include "stats/TReportSaleFm.h"
@@ -33,9 +34,13 @@ QHBoxLayout* makePeriodStrip(QWidget* parent, QComboBox* rules, QLineEdit* start
     strip->addWidget(new QLabel(QStringLiteral("请选择统计规则:"), parent));
     strip->addWidget(rules);
     strip->addSpacing(12);
-    strip->addWidget(new QLabel(QStringLiteral("开始时间:"), parent));
+    auto* startCaption = new QLabel(QStringLiteral("开始时间:"), parent);
+    startCaption->setBuddy(start);
+    strip->addWidget(startCaption);
     strip->addWidget(start);
-    strip->addWidget(new QLabel(QStringLiteral("结束时间:"), parent));
+    auto* endCaption = new QLabel(QStringLiteral("结束时间:"), parent);
+    endCaption->setBuddy(end);
+    strip->addWidget(endCaption);
     strip->addWidget(end);
     strip->addWidget(refresh);
     strip->addStretch(1);
@@ -67,17 +72,28 @@ QLineEdit* makeDateBox(const QString& name, QWidget* parent) {
     return box;
 }
 
+namespace {
+// The notice, then the box at fault takes the focus. Closing the notice leaves no window active, so the view's
+// window is made active again first; otherwise the focus would be nowhere.
+[[noreturn]] void refuseInBox(const char* notice, QLineEdit* box) {
+    MyMessageBox(mkNotice, QString::fromUtf8(notice));
+    box->activateWindow();
+    box->setFocus(Qt::OtherFocusReason);
+    throw db::SilentStop();
+}
+}  // namespace
+
 Period periodFromBoxes(QLineEdit* startBox, QLineEdit* endBox) {
     const PeriodCheck check = checkPeriod(startBox->text(), endBox->text());
     switch (check.fault) {
         case PeriodFault::None:
             break;
         case PeriodFault::Missing:
-            refuse(QString::fromUtf8(kMissingPeriodNotice), startBox);
+            refuseInBox(kMissingPeriodNotice, startBox);
         case PeriodFault::BadStart:
-            refuse(QString::fromUtf8(kBadDateNotice), startBox);
+            refuseInBox(kBadDateNotice, startBox);
         case PeriodFault::BadEnd:
-            refuse(QString::fromUtf8(kBadDateNotice), endBox);
+            refuseInBox(kBadDateNotice, endBox);
     }
     return check.period;
 }

@@ -6,6 +6,9 @@
 #include <QRegularExpressionValidator>
 
 #include "common/Guard.h"
+#include "common/MyMessageBox.h"
+#include "db/Errors.h"
+#include "db/Text.h"
 
 namespace ui {
 
@@ -63,20 +66,70 @@ void FieldBinding::writeText() {
     const int column = query_->columnIndex(fieldName_);
     if (column < 0) return;
     modified_ = false;
-    // A text that is not a value of the field's kind ends the post with the conversion error.
+    // A text that is not a value of the field's kind ends the post with a notice naming the box; nothing is written.
     const QString text = read_();
     try {
         query_->field(column).setString(text);
+    } catch (const db::Error&) {
+        modified_ = true;
+        refuse(conversionNotice(caption(), text, query_->columns()[column].kind), widget_);
     } catch (...) {
         modified_ = true;
         throw;
     }
 }
 
+QString FieldBinding::caption() const {
+    if (!caption_.isEmpty()) return caption_;
+    if (!widget_->accessibleName().isEmpty()) return widget_->accessibleName();
+    const auto labels = widget_->window()->findChildren<QLabel*>();
+    for (const QLabel* label : labels) {
+        if (label->buddy() != widget_) continue;
+        QString text = label->text();
+        text.remove(u'&');
+        while (!text.isEmpty() && (text.endsWith(u':') || text.endsWith(QChar(0xFF1A)) || text.back().isSpace()))
+            text.chop(1);
+        if (!text.isEmpty()) return text.trimmed();
+    }
+    return fieldName_;
+}
+
+QString conversionNotice(const QString& caption, const QString& text, db::FieldKind kind) {
+    QString what;
+    switch (kind) {
+        case db::FieldKind::Integer:
+        case db::FieldKind::AutoNumber:
+            what = QStringLiteral("不是有效的整数");
+            break;
+        case db::FieldKind::Money:
+        case db::FieldKind::Float:
+            what = QStringLiteral("不是有效的数值");
+            break;
+        case db::FieldKind::Date:
+            what = QStringLiteral("不是有效的日期(格式为yyyy-MM-dd)");
+            break;
+        case db::FieldKind::Boolean:
+            what = QStringLiteral("不是有效的是/否值");
+            break;
+        default:
+            what = QStringLiteral("不能保存");
+            break;
+    }
+    return QStringLiteral("对不起,“%1”中输入的“%2”%3,请重新输入!").arg(caption, text, what);
+}
+
 DbEdit::DbEdit(const QString& name, QWidget* parent) : QLineEdit(parent) {
     setObjectName(name);
     binding_ = new FieldBinding(
         this, [this] { return QLineEdit::text(); }, [this](const QString& t) { QLineEdit::setText(t); });
+    connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
+        // A pasted NUL is invisible and cannot be stored: it is taken out as it arrives, so the box shows what is kept.
+        if (text.contains(QChar(0))) {
+            const int cursor = cursorPosition() - int(text.left(cursorPosition()).count(QChar(0)));
+            QLineEdit::setText(db::withoutNul(text));
+            setCursorPosition(cursor);
+        }
+    });
     connect(this, &QLineEdit::textEdited, binding_, &FieldBinding::userEdited);
 }
 
@@ -86,8 +139,8 @@ void DbEdit::setFieldText(const QString& text) {
 }
 
 DbMoneyEdit::DbMoneyEdit(const QString& name, QWidget* parent) : DbEdit(name, parent) {
-    setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d{0,12}(\\.\\d{0,4})?")), this));
+    // Amounts the shop keeps are never negative; twelve digits and four decimals fit every money column.
+    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,12}(\\.\\d{0,4})?")), this));
     setAlignment(Qt::AlignRight);
 }
 

@@ -27,6 +27,10 @@ public:
     void userEdited();
     // Shows the field's current value again, dropping an unwritten text.
     void reload();
+    // What the operator calls the box, for the notice about a text that is no value of its field. Without one set,
+    // the text of the label whose buddy the box is.
+    void setCaption(const QString& caption) { caption_ = caption; }
+    QString caption() const;
 
 private:
     void onDataChanged();
@@ -38,10 +42,14 @@ private:
     std::function<void(const QString&)> show_;
     QPointer<db::Query> query_;
     QString fieldName_;
+    QString caption_;
     bool modified_ = false;
     bool showing_ = false;
     friend class DbSpinEdit;
 };
+
+// The notice for a text typed into a box that is no value of its field's kind.
+QString conversionNotice(const QString& caption, const QString& text, db::FieldKind kind);
 
 // Text box.
 class DbEdit : public QLineEdit {

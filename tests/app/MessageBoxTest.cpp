@@ -63,6 +63,16 @@ TEST(MessageBoxTest, CancelAndTheCloseBoxAnswerFalse) {
     EXPECT_EQ(seen.text, QStringLiteral("  "));
 }
 
+TEST(MessageBoxTest, EnterInADeleteQuestionAnswersCancel) {
+    for (const auto defaultButton : {DefaultButton::Ok, DefaultButton::Cancel}) {
+        DialogScript dialogs;
+        dialogs.on(QStringLiteral("TMyMessageBoxFm"), [](QDialog* d) { QTest::keyClick(d, Qt::Key_Return); });
+        const bool answer =
+            MyMessageBox(mkConfirm, QStringLiteral("注意:此操作会删除该条资料,是否继续?"), defaultButton);
+        EXPECT_EQ(answer, defaultButton == DefaultButton::Ok);
+    }
+}
+
 TEST(MessageBoxTest, TheNoticeButtonIsCentredUnderTheText) {
     BoxSeen seen;
     int left = -1, expected = -2;

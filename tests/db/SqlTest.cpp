@@ -2,6 +2,8 @@
 
 #include "db/Connection.h"
 #include "db/Errors.h"
+#include "db/JetDialect.h"
+#include "db/Query.h"
 #include "db/Sql.h"
 #include "support/Fixture.h"
 
@@ -17,10 +19,16 @@ protected:
 // Texts that broke statements joined from pieces: each goes in bound and comes back as it was.
 TEST_F(SqlTest, TextsRoundTripThroughBoundStatements) {
     const QString cases[] = {
-        QStringLiteral("他说\"好\""), QStringLiteral("it's"),
-        QStringLiteral("#2004-5-1#"), QStringLiteral("*甜蜜*"),
-        QStringLiteral("[a-z]"),      QStringLiteral("第一行\n第二行"),
-        QString(10000, QChar(u'碟')), QStringLiteral("'); drop table TCdType; --"),
+        QStringLiteral("他说\"好\""),
+        QStringLiteral("it's"),
+        QStringLiteral("#2004-5-1#"),
+        QStringLiteral("*甜蜜*"),
+        QStringLiteral("[a-z]"),
+        QStringLiteral("第一行\n第二行"),
+        QString(10000, QChar(u'碟')),
+        QStringLiteral("'); drop table TCdType; --"),
+        QString(QChar(0xFEFF)) + QStringLiteral("甜蜜蜜"),
+        QString(2, QChar(0xFEFF)),
     };
     for (const QString& text : cases) {
         SCOPED_TRACE(text.left(40).toStdString());
@@ -31,6 +39,25 @@ TEST_F(SqlTest, TextsRoundTripThroughBoundStatements) {
         EXPECT_EQ(db::run(connection(), "delete from TCdType where CdTypes = ?", text), 1);
     }
     EXPECT_TRUE(db::exists(connection(), "select 1 from TCdType where CdTypes = ?", QStringLiteral("其它类型")));
+}
+
+// A pasted NUL is invisible; it must neither break a statement nor be stored.
+TEST_F(SqlTest, ANulNeverReachesTheDatabase) {
+    const QString typed = QStringLiteral("甜") + QChar(0) + QStringLiteral("蜜\"");
+    const QString kept = QStringLiteral("甜蜜\"");
+    db::run(connection(), "insert into TCdType (CdTypes) values (?)", typed);
+    EXPECT_TRUE(db::exists(connection(), "select 1 from TCdType where CdTypes = ?", kept));
+    // The same text joined into a Jet statement through the quoting helper.
+    db::Query q(nullptr, QStringLiteral("Q"), &connection());
+    q.reopen(QStringLiteral("select CdTypes from TCdType where CdTypes=") + jet::quoted(typed));
+    ASSERT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.field(0).asString(), kept);
+    // And written through a query object's field.
+    q.reopen(QStringLiteral("select * from TCdType"));
+    q.append();
+    q.field(QStringLiteral("CdTypes")).setString(QStringLiteral("新") + QChar(0) + QStringLiteral("类"));
+    q.post();
+    EXPECT_TRUE(db::exists(connection(), "select 1 from TCdType where CdTypes = ?", QStringLiteral("新类")));
 }
 
 TEST_F(SqlTest, ValuesBindInTheFormsTheTablesStore) {

@@ -279,6 +279,8 @@ TEST_F(MemberPanelTest, RenewalOpensForTheCurrentMemberAndTheListShowsTheResult)
     view->MemberkponToll->click();
     EXPECT_EQ(openedFor, u8("B01"));
     EXPECT_EQ(memberInt(u8("B01"), "RemainDaysOrCounts"), 32);
+    // The dialog closed without a word: the panel says the renewal is stored.
+    EXPECT_EQ(view->LabStatus->text(), u8("会员“B01”的续费已保存。"));
     EXPECT_EQ(view->Q2->recordCount(), 2);
     ui::GridModel* model = view->dxDBGrid1->model();
     const QModelIndex remain = model->indexOfSourceRow(view->Q2->currentRow(), 5);

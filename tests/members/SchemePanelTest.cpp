@@ -168,7 +168,11 @@ INSTANTIATE_TEST_SUITE_P(
         SchemeCase{"NegativeGrant", "金卡", kDay, "50", "-5", "错误输入，允许天数或部数的值小于0，请修改!",
                    "CdRewardDays"},
         SchemeCase{"NoFee", "金卡", kDay, "", "30", "交纳的会费未输入,请重新输入!", "CdSystemPrice"},
-        SchemeCase{"ZeroFee", "金卡", kCount, "0", "30", "交纳的会费未输入,请重新输入!", "CdSystemPrice"}),
+        SchemeCase{"ZeroFee", "金卡", kCount, "0", "30", "交纳的会费未输入,请重新输入!", "CdSystemPrice"},
+        SchemeCase{"NegativeFee", "金卡", kCount, "-50", "30", "对不起,“交纳会费金额”不能为负数,请重新输入!",
+                   "CdSystemPrice"},
+        SchemeCase{"FeeNoAmount", "金卡", kCount, "-", "30",
+                   "对不起,“交纳会费金额”中输入的“-”不是有效的金额,请重新输入!", "CdSystemPrice"}),
     [](const ::testing::TestParamInfo<SchemeCase>& info) { return std::string(info.param.what); });
 
 // What the operator types into the grant box with the keyboard; the box shows 0 for a new scheme already.

@@ -88,12 +88,15 @@ TEST_F(ChargeTypeTest, StandardAmountTextsAndErrors) {
     TChargefm view;
     typeStandard(view.chargeadd, QStringLiteral("空价"), QString());
     EXPECT_EQ(scalarText(QStringLiteral("select RentSum from TChargeStandard where ChargeName=\"空价\"")), QString());
+    typeStandard(view.chargeadd, QStringLiteral("半价"), QStringLiteral("1.5"));
+    EXPECT_EQ(scalarMoney(QStringLiteral("select RentSum from TChargeStandard where ChargeName=\"半价\"")),
+              Money::fromDouble(1.5));
+    // A rent below 0 would pay the customer; a text that is no amount cannot be stored. Neither is saved.
+    messages->expect(mkNotice, QStringLiteral("对不起,“租金/计费周期”不能为负数,请重新输入!"));
     typeStandard(view.chargeadd, QStringLiteral("负价"), QStringLiteral("-2"));
-    EXPECT_EQ(scalarMoney(QStringLiteral("select RentSum from TChargeStandard where ChargeName=\"负价\"")),
-              Money::fromInt(-2));
-    messages->expect(kErrorBoxKind, QStringLiteral("'1.2.3' is not a valid floating point value for field 'RentSum'"));
+    messages->expect(mkNotice, QStringLiteral("对不起,“租金/计费周期”中输入的“1.2.3”不是有效的金额,请重新输入!"));
     typeStandard(view.chargeadd, QStringLiteral("坏价"), QStringLiteral("1.2.3"));
-    EXPECT_EQ(count(QStringLiteral("TChargeStandard"), QStringLiteral("where ChargeName=\"坏价\"")), 0);
+    EXPECT_EQ(count(QStringLiteral("TChargeStandard"), QStringLiteral("where ChargeName in (\"负价\",\"坏价\")")), 0);
     EXPECT_EQ(view.Qcharge->recordCount(), 2);
 }
 

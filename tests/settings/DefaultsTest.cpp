@@ -1,6 +1,7 @@
 // Default deposit, time limit with its reminder switch, and billing cycle.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,6 +9,7 @@
 #include <QTest>
 #include <QTreeView>
 #include <memory>
+#include <vector>
 
 #include "settings/SettingsValues.h"
 #include "settings/TCycleFm.h"
@@ -71,7 +73,7 @@ TEST_F(DefaultsTest, DepositIsSavedAsTypedAndShownInTheGrid) {
         const char* typed;
         const char* stored;
     };
-    for (const Case& c : {Case{"20", "20"}, Case{"2.5", "2.5"}, Case{"0", "0"}, Case{"-3", "-3"}}) {
+    for (const Case& c : {Case{"20", "20"}, Case{"2.5", "2.5"}, Case{"0", "0"}, Case{"7.1234", "7.1234"}}) {
         setDeposit(view, QString::fromUtf8(c.typed));
         EXPECT_EQ(scalarMoney(QStringLiteral("select * from TbMortagage")).toString(), QString::fromUtf8(c.stored));
         EXPECT_EQ(firstCell(view.dxDBGrid8), QString::fromUtf8(c.stored)) << c.typed;
@@ -95,20 +97,38 @@ TEST_F(DefaultsTest, DepositDialogReadsTheTableAfreshWhileTheViewKeepsWhatItRead
     EXPECT_EQ(setDeposit(view, QStringLiteral("35")), QStringLiteral("35"));
 }
 
-TEST_F(DefaultsTest, TextsThatAreNotNumbersSaveNothing) {
+// Every text a box cannot store is refused with a notice naming the box; the stored value stays as it was.
+TEST_F(DefaultsTest, TextsThatCannotBeStoredAreRefusedNamingTheBox) {
     TMortagageFm deposit;
     TTimelimitFm limit;
     TCycleFm cycle;
-    messages->expect(kErrorBoxKind, QStringLiteral("'abc' is not a valid floating point value"));
-    messages->expect(kErrorBoxKind, QStringLiteral("'' is not a valid floating point value"));
-    messages->expect(kErrorBoxKind, QStringLiteral("'3天' is not a valid integer value"));
-    messages->expect(kErrorBoxKind, QStringLiteral("'2.5' is not a valid integer value"));
-    messages->expect(kErrorBoxKind, QStringLiteral("'' is not a valid integer value"));
-    setDeposit(deposit, QStringLiteral("abc"));
-    setDeposit(deposit, QString());
-    setTimelimit(limit, QStringLiteral("3天"));
-    setTimelimit(limit, QStringLiteral("2.5"));
-    setCycle(cycle, QString());
+    enum Setting { Deposit, Limit, Cycle };
+    struct Case {
+        Setting setting;
+        const char* typed;
+        const char* notice;
+    };
+    const std::vector<Case> cases = {
+        {Deposit, "abc", "对不起,“设置默认押金”中输入的“abc”不是有效的金额,请重新输入!"},
+        {Deposit, "", "对不起,请输入“设置默认押金”!"},
+        {Deposit, "-10", "对不起,“设置默认押金”不能为负数,请重新输入!"},
+        {Deposit, ".", "对不起,“设置默认押金”中输入的“.”不是有效的金额,请重新输入!"},
+        {Limit, "abc", "对不起,“设置默认时间限制”中输入的“abc”不是有效的天数,请重新输入!"},
+        {Limit, "3天", "对不起,“设置默认时间限制”中输入的“3天”不是有效的天数,请重新输入!"},
+        {Limit, "2.5", "对不起,“设置默认时间限制”中输入的“2.5”不是有效的天数,请重新输入!"},
+        {Limit, "-5", "对不起,“设置默认时间限制”不能为负数,请重新输入!"},
+        {Limit, "99999999999", "对不起,“设置默认时间限制”中输入的“99999999999”不是有效的天数,请重新输入!"},
+        {Cycle, "", "对不起,请输入“设置默认计费周期”!"},
+        {Cycle, "-1", "对不起,“设置默认计费周期”不能为负数,请重新输入!"},
+    };
+    for (const Case& c : cases) {
+        messages->expect(mkNotice, QString::fromUtf8(c.notice));
+        const QString typedText = QString::fromUtf8(c.typed);
+        if (c.setting == Deposit) setDeposit(deposit, typedText);
+        if (c.setting == Limit) setTimelimit(limit, typedText);
+        if (c.setting == Cycle) setCycle(cycle, typedText);
+        EXPECT_EQ(messages->shown().back().text, QString::fromUtf8(c.notice)) << c.typed;
+    }
     EXPECT_EQ(scalarMoney(QStringLiteral("select * from TbMortagage")), Money::fromInt(10));
     EXPECT_EQ(scalarInt(QStringLiteral("select * from Timelimited")), 7);
     EXPECT_EQ(scalarInt(QStringLiteral("select * from CdCycle")), 1);
@@ -116,14 +136,28 @@ TEST_F(DefaultsTest, TextsThatAreNotNumbersSaveNothing) {
     EXPECT_EQ(count(QStringLiteral("CdCycle")), 1);
 }
 
-TEST_F(DefaultsTest, ErrorKeepsTheDialogOpenAndTheNextOkSaves) {
+TEST_F(DefaultsTest, TheBoxesTakeOnlyTheCharactersOfANumber) {
+    TSetTimelimitedFm limit;
+    TSetMortagageFm deposit;
+    limit.SetTimelimited->clear();
+    QTest::keyClicks(limit.SetTimelimited, QStringLiteral("1x2.5"));
+    EXPECT_EQ(limit.SetTimelimited->text(), QStringLiteral("125"));
+    deposit.CaleMortagage->clear();
+    QTest::keyClicks(deposit.CaleMortagage, QStringLiteral("12.34567"));
+    EXPECT_EQ(deposit.CaleMortagage->text(), QStringLiteral("12.3456"));
+}
+
+TEST_F(DefaultsTest, RefusalKeepsTheDialogOpenWithTheFocusOnTheBoxAndTheNextOkSaves) {
     TCycleFm view;
     TSetCycleFm dialog;
-    messages->expect(kErrorBoxKind, QStringLiteral("'x' is not a valid integer value"));
+    messages->expect(mkNotice, QStringLiteral("对不起,“设置默认计费周期”中输入的“x”不是有效的天数,请重新输入!"));
     dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    dialog.BtnEnter->setFocus();
     dialog.SetCycle->setText(QStringLiteral("x"));
     dialog.BtnEnter->click();
     EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(dialog.SetCycle->hasFocus());
     EXPECT_EQ(scalarInt(QStringLiteral("select * from CdCycle")), 1);
     dialog.SetCycle->setText(QStringLiteral("3"));
     dialog.BtnEnter->click();
@@ -131,14 +165,12 @@ TEST_F(DefaultsTest, ErrorKeepsTheDialogOpenAndTheNextOkSaves) {
     EXPECT_EQ(scalarInt(QStringLiteral("select * from CdCycle")), 3);
 }
 
-TEST_F(DefaultsTest, TimeLimitAndCycleTakeZeroAndNegatives) {
+TEST_F(DefaultsTest, TimeLimitAndCycleTakeZero) {
     TTimelimitFm limit;
     TCycleFm cycle;
     EXPECT_EQ(setTimelimit(limit, QStringLiteral("0")), QStringLiteral("7"));
     EXPECT_EQ(scalarInt(QStringLiteral("select * from Timelimited")), 0);
-    EXPECT_EQ(setTimelimit(limit, QStringLiteral("-2")), QStringLiteral("0"));
-    EXPECT_EQ(scalarInt(QStringLiteral("select * from Timelimited")), -2);
-    EXPECT_EQ(firstCell(limit.dxDBGrid10), QStringLiteral("-2"));
+    EXPECT_EQ(firstCell(limit.dxDBGrid10), QStringLiteral("0"));
     EXPECT_EQ(setCycle(cycle, QStringLiteral("0")), QStringLiteral("1"));
     EXPECT_EQ(scalarInt(QStringLiteral("select * from CdCycle")), 0);
 }

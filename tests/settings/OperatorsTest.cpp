@@ -371,8 +371,15 @@ TEST_F(OperatorsTest, PasswordIsStoredExactlyAsTyped) {
         fm->NewPass->setText(QStringLiteral("s3cret"));
         fm->BtnOk->click();
     });
+    dialogs->on(QStringLiteral("TManagePassFm"), [](QDialog* d) { static_cast<TManagePassFm*>(d)->reject(); });
+    EXPECT_TRUE(rights.LabStatus->text().isEmpty());
     rights.BtnPass->click();
     EXPECT_EQ(passwordOf(kSuper), QStringLiteral("s3cret"));
+    // The password dialog closed without a word: the rights window says the password is stored.
+    EXPECT_EQ(rights.LabStatus->text(), QStringLiteral("“超级用户”的新密码已保存。"));
+    // Cancelled, it says nothing.
+    rights.BtnPass->click();
+    EXPECT_TRUE(rights.LabStatus->text().isEmpty());
 }
 
 TEST_F(OperatorsTest, NoRightsRowIsMadeWithoutAName) {

@@ -246,6 +246,45 @@ TEST_F(StatsSwitchingTest, TheSelectorsBringUpEachViewAndTheAnalysisTakesTheDeta
     EXPECT_EQ(v.reportSale->Label35->text(), u8("110.65"));
 }
 
+// Docked in the main window, as the operator meets them: after the missing-period notice the start date takes the
+// focus, whether "刷   新" was clicked or taken with Enter.
+TEST_F(StatsSwitchingTest, AMissingPeriodPutsTheFocusOnTheStartDateInTheMainWindow) {
+    TProjectMainFm* main = startViews();
+    const AppViews& v = views();
+    main->selectModule(Module::CdReport);
+    QApplication::setActiveWindow(main);
+    QApplication::processEvents();
+    struct Case {
+        const char* what;
+        bool analysis;
+        bool byEnter;
+    };
+    for (const Case& c : {Case{"details, click", false, false}, Case{"details, Enter", false, true},
+                          Case{"analysis, click", true, false}, Case{"analysis, Enter", true, true}}) {
+        SCOPED_TRACE(c.what);
+        if (c.analysis) choose(v.report->ReportRules, 1);
+        QWidget* view = c.analysis ? static_cast<QWidget*>(v.reportSale) : static_cast<QWidget*>(v.report);
+        QLineEdit* start = c.analysis ? v.reportSale->StartDate : v.report->StartDate;
+        QPushButton* refresh = c.analysis ? v.reportSale->BtnRefresh : v.report->BtnRefresh;
+        ASSERT_EQ(main->PanelMain->current(), view);
+        start->clear();
+        refresh->setFocus();
+        ASSERT_TRUE(refresh->hasFocus());
+        // The notice itself is shown and closed as the operator closes it.
+        message_seam::setHandler({});
+        dialogs->on(u8("TMyMessageBoxFm"), [](QDialog* box) { static_cast<TMyMessageBoxFm*>(box)->BtnOk->click(); });
+        if (c.byEnter)
+            QTest::keyClick(refresh, Qt::Key_Return);
+        else
+            QTest::mouseClick(refresh, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(start->hasFocus()) << (QApplication::focusWidget()
+                                               ? QApplication::focusWidget()->objectName().toStdString()
+                                               : "none");
+        if (c.analysis) choose(v.reportSale->ReportRules, 0);
+    }
+}
+
 TEST_F(StatsSwitchingTest, TheChartCountsRentalsMadeSinceStartUp) {
     fillNovember();
     TProjectMainFm* main = startViews();

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "ModelCheck.h"
+#include "common/MyMessageBox.h"
 #include "db/Errors.h"
 #include "db/Query.h"
 #include "support/Fixture.h"
@@ -404,9 +405,11 @@ TEST_F(DataGridTest, ABadTypedNumberStopsThePostAndKeepsTheText) {
     ui::DbEdit price(QStringLiteral("CdPrice"));
     stock.bind(query, QStringLiteral("stock"));
     price.bind(query, QStringLiteral("BuyPrice"));
+    price.binding()->setCaption(QStringLiteral("购进价格"));
     price.setFieldText(QStringLiteral("abc"));
     stock.setFieldText(QStringLiteral("4"));
-    EXPECT_THROW(query->post(), db::Error);
+    messages->expect(mkNotice, QStringLiteral("对不起,“购进价格”中输入的“abc”不是有效的数值,请重新输入!"));
+    EXPECT_THROW(query->post(), db::SilentStop);
     EXPECT_EQ(query->state(), db::Query::Edit);
     EXPECT_EQ(price.text(), QStringLiteral("abc"));
     price.setFieldText(QStringLiteral("8.5"));
