@@ -263,7 +263,7 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
         if (options_.insertDelete && key->key() == Qt::Key_Delete && (key->modifiers() & Qt::ControlModifier)) {
             guarded([&] {
                 if (!query->isActive() || (query->isEmpty() && !query->isEditing())) return;
-                if (MyMessageBox(mkConfirm, QStringLiteral("Delete record?"))) query->remove();
+                if (MyMessageBox(mkConfirm, QStringLiteral("Delete record?"), DefaultButton::Cancel)) query->remove();
             });
             return true;
         }

@@ -267,6 +267,18 @@ TEST_F(DataGridTest, InsertAddsARowAndCtrlDeleteAsksFirst) {
     QTest::keyClick(grid->view(), Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(count("TCdResource"), 4);
     EXPECT_EQ(grid->model()->rowCount(), 4);
+
+    // In the question itself Enter answers "取消": a stray key press deletes nothing.
+    message_seam::setHandler({});
+    QString asked;
+    dialogs->on(QStringLiteral("TMyMessageBoxFm"), [&](QDialog* box) {
+        asked = static_cast<TMyMessageBoxFm*>(box)->LabM->text().trimmed();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    QTest::keyClick(grid->view(), Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(asked, QStringLiteral("Delete record?"));
+    EXPECT_EQ(count("TCdResource"), 4);
+    EXPECT_EQ(grid->model()->rowCount(), 4);
 }
 
 TEST_F(DataGridTest, ModelStaysConsistentThroughQueryChanges) {
