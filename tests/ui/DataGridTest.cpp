@@ -1,13 +1,15 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
-#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <functional>
 
+#include "ModelCheck.h"
 #include "common/MyMessageBox.h"
 #include "db/Errors.h"
 #include "db/Query.h"
@@ -265,21 +267,132 @@ TEST_F(DataGridTest, InsertAddsARowAndCtrlDeleteAsksFirst) {
     QTest::keyClick(grid->view(), Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(count("TCdResource"), 4);
     EXPECT_EQ(grid->model()->rowCount(), 4);
+
+    // In the question itself Enter answers "取消": a stray key press deletes nothing.
+    message_seam::setHandler({});
+    QString asked;
+    dialogs->on(QStringLiteral("TMyMessageBoxFm"), [&](QDialog* box) {
+        asked = static_cast<TMyMessageBoxFm*>(box)->LabM->text().trimmed();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    QTest::keyClick(grid->view(), Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(asked, QStringLiteral("Delete record?"));
+    EXPECT_EQ(count("TCdResource"), 4);
+    EXPECT_EQ(grid->model()->rowCount(), 4);
 }
 
 TEST_F(DataGridTest, ModelStaysConsistentThroughQueryChanges) {
-    QAbstractItemModelTester tester(grid->model(), QAbstractItemModelTester::FailureReportingMode::Warning);
-    query->append();
-    query->field("CountId").setString("A6");
-    query->post();
-    query->remove();
-    grid->groupBy(QStringLiteral("SitComYesOrNo"));
-    query->append();
-    query->cancel();
-    query->refresh();
-    grid->ungroup();
-    query->close();
+    ModelCheck check(grid->model());
+    QSet<int> ticked;
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"append and post",
+         [&] {
+             query->append();
+             query->field("CountId").setString("A6");
+             query->post();
+         }},
+        {"delete", [&] { query->remove(); }},
+        {"sort", [&] { grid->sortBy(QStringLiteral("CdName"), Qt::DescendingOrder); }},
+        {"append and cancel, sorted",
+         [&] {
+             query->append();
+             query->cancel();
+         }},
+        {"delete, sorted",
+         [&] {
+             query->first();
+             query->remove();
+         }},
+        {"group", [&] { grid->groupBy(QStringLiteral("SitComYesOrNo")); }},
+        {"append and cancel, grouped",
+         [&] {
+             query->append();
+             query->cancel();
+         }},
+        {"a saved row changes its group",
+         [&] {
+             query->first();
+             query->edit();
+             query->field("SitComYesOrNo").setString(QStringLiteral("是"));
+             query->post();
+         }},
+        {"delete, grouped", [&] { query->remove(); }},
+        {"refresh", [&] { query->refresh(); }},
+        {"reopen with no rows", [&] { query->reopen(QStringLiteral("select * from TCdResource where stock<0")); }},
+        {"reopen with all rows", [&] { query->reopen(QStringLiteral("select * from TCdResource")); }},
+        {"ungroup", [&] { grid->ungroup(); }},
+        {"new columns with ticks the view keeps",
+         [&] {
+             ui::GridColumn tick(QStringLiteral("选择"), QStringLiteral("stock"), ui::ColumnKind::Check);
+             tick.isChecked = [&](int row) { return ticked.contains(row); };
+             tick.setChecked = [&](int row, bool on) {
+                 if (on)
+                     ticked.insert(row);
+                 else
+                     ticked.remove(row);
+             };
+             grid->setColumns({{QStringLiteral("光盘名称"), QStringLiteral("CdName")},
+                               tick,
+                               {QStringLiteral("连续剧"), QStringLiteral("SitComYesOrNo")}});
+         }},
+        {"ticks change",
+         [&] {
+             ticked.insert(1);
+             grid->model()->checksChanged();
+         }},
+        {"ticks change, grouped",
+         [&] {
+             grid->groupBy(QStringLiteral("SitComYesOrNo"));
+             ticked.insert(2);
+             grid->model()->checksChanged();
+         }},
+        {"close", [&] { query->close(); }},
+    };
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        step();
+    }
     EXPECT_EQ(grid->model()->rowCount(), 0);
+}
+
+// A grid model that miscounts its rows: one too many at the top level, or in each group.
+class MiscountingModel : public ui::GridModel {
+public:
+    MiscountingModel(db::Query* query, bool inGroups) : GridModel(query), inGroups_(inGroups) {}
+    int rowCount(const QModelIndex& parent = {}) const override {
+        const int rows = GridModel::rowCount(parent);
+        return rows + (parent.isValid() == inGroups_ && rows > 0 ? 1 : 0);
+    }
+
+private:
+    bool inGroups_;
+};
+
+TEST_F(DataGridTest, TheModelCheckFailsTheTestOfAModelThatMiscountsItsRows) {
+    const struct {
+        const char* name;
+        bool inGroups;  // the fault shows only once the rows are grouped
+    } cases[] = {{"top level", false}, {"in each group", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MiscountingModel model(query, c.inGroups);
+        model.setColumns(grid->model()->gridColumns());
+        testing::TestPartResultArray failures;
+        {
+            testing::ScopedFakeTestPartResultReporter catcher(
+                testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+            ModelCheck check(&model);
+            if (c.inGroups) {
+                EXPECT_EQ(failures.size(), 0);  // sound as long as it is not grouped
+                model.groupByColumn(3);
+            }
+        }
+        ASSERT_GT(failures.size(), 0);
+        for (int i = 0; i < failures.size(); ++i) {
+            EXPECT_TRUE(failures.GetTestPartResult(i).nonfatally_failed());
+            EXPECT_NE(std::string(failures.GetTestPartResult(i).message()).find("model check: "), std::string::npos);
+        }
+    }
 }
 
 TEST_F(DataGridTest, BoundBoxesShowTheCurrentRowAndWriteWhatWasTyped) {
