@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "app/TAboutFm.h"
+#include "common/Controls.h"
 #include "common/Guard.h"
 #include "common/Modal.h"
 #include "common/Platform.h"
@@ -81,8 +82,7 @@ TProjectMainFm::TProjectMainFm(QWidget* parent) : QMainWindow(parent) {
     PanelLeft->setFrameShape(QFrame::StyledPanel);
     PanelLeft->setFixedWidth(132);
     auto makeButton = [this](const char* name, const char* caption) {
-        auto* button = new QPushButton(QString::fromUtf8(caption), PanelLeft);
-        button->setObjectName(QString::fromLatin1(name));
+        QPushButton* button = namedButton(QString::fromLatin1(name), QString::fromUtf8(caption), PanelLeft);
         button->setMinimumHeight(48);
         return button;
     };

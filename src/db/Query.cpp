@@ -692,16 +692,10 @@ void Query::post() {
         ~Reset() { flag = false; }
     } reset{posting_};
     writeBoundBoxes();
-    // The row and what its before-post check and after-write handler write with it are one action: an error keeps
-    // none of it. A check that ends the post quietly has done what it meant to (a refusal, or the change applied
-    // elsewhere): that stays.
+    // The row and what its before-post check and after-write handler write with it are one action: an error, or a
+    // check that ends the post quietly, keeps none of it.
     Transaction action(*connection_);
-    try {
-        if (beforePost_) beforePost_();
-    } catch (const SilentStop&) {
-        action.commit();
-        throw;
-    }
+    if (beforePost_) beforePost_();
     if (!isEditing()) return action.commit();  // the handler cancelled the row itself
     const Row before = rows_[current_];
     try {

@@ -132,7 +132,8 @@ public:
     void addRecordWriter(QObject* owner, std::function<void()> write);
     void removeRecordWriters(QObject* owner);
 
-    // Runs inside post before anything is written; it stops the post by throwing (SilentStop after its message).
+    // Runs inside post before anything is written; it stops the post by throwing (SilentStop after its message), and
+    // whatever it wrote before is undone with the row.
     void setBeforePost(std::function<void()> handler) { beforePost_ = std::move(handler); }
     // Runs inside post right after the row is written (the new row's AutoNumber already read back), for the rows that
     // belong with it. The row and what the handler writes are one transaction: when the handler throws, none of it

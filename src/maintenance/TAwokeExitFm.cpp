@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "common/Controls.h"
 #include "common/Guard.h"
 #include "common/Platform.h"
 #include "common/TProgessBarFm.h"
@@ -30,14 +31,9 @@ TAwokeExitFm::TAwokeExitFm(QWidget* parent) : QDialog(parent) {
     LabelText = new QLabel(
         QStringLiteral("谢谢你使用Orvane---光盘出租软件!为了你的数据安全,我们建议\n您在每次退出时备份数据!"), this);
     LabelText->setObjectName(QStringLiteral("LabelText"));
-    auto button = [this](const char* name, const char* caption) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(QString::fromLatin1(name));
-        return b;
-    };
-    BtnBakExit = button("BtnBakExit", "备份后退出");
-    BtnExit = button("BtnExit", "不备份退出");
-    BtnCancel = button("BtnCancel", "取消");
+    BtnBakExit = namedButton(QStringLiteral("BtnBakExit"), QStringLiteral("备份后退出"), this);
+    BtnExit = namedButton(QStringLiteral("BtnExit"), QStringLiteral("不备份退出"), this);
+    BtnCancel = namedButton(QStringLiteral("BtnCancel"), QStringLiteral("取消"), this);
     BtnBakExit->setDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

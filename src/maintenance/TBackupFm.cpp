@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "common/Controls.h"
 #include "common/Guard.h"
 #include "common/Modal.h"
 #include "common/MyMessageBox.h"
@@ -27,14 +28,9 @@ TBackupFm::TBackupFm(Mode mode, QWidget* parent) : QDialog(parent), mode_(mode) 
     LabelPath->setFrameShape(QFrame::StyledPanel);
     LabelPath->setMinimumWidth(360);
     LabelPath->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto button = [this](const char* name, const char* caption) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(QString::fromLatin1(name));
-        return b;
-    };
-    BtnSet = button("BtnSet", "设置");
-    BtnOk = button("BtnOk", "确定");
-    BtnCancel = button("BtnCancel", "取消");
+    BtnSet = namedButton(QStringLiteral("BtnSet"), QStringLiteral("设置"), this);
+    BtnOk = namedButton(QStringLiteral("BtnOk"), QStringLiteral("确定"), this);
+    BtnCancel = namedButton(QStringLiteral("BtnCancel"), QStringLiteral("取消"), this);
     BtnOk->setDefault(true);
     BtnOk->setFocus();  // Enter backs up: the focus would otherwise start on 设置, which then takes Enter
 

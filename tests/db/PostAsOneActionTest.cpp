@@ -23,7 +23,7 @@ struct PostCase {
 
 class PostAsOneActionTest : public AppTest, public ::testing::WithParamInterface<PostCase> {};
 
-TEST_P(PostAsOneActionTest, WhatTheCheckWroteStaysExactlyWhenThePostEndsWithoutAnError) {
+TEST_P(PostAsOneActionTest, WhatTheCheckWroteStaysExactlyWhenTheRowIsWritten) {
     const PostCase& c = GetParam();
     if (c.refuseRowWrite)
         db::Connection::shared().execEngine(QStringLiteral(
@@ -53,8 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PostCase{"Written", false, [] {}, true, true}, PostCase{"RowRefusedByTheEngine", true, [] {}, false, false},
         PostCase{"CheckEndsWithAnError", false, [] { throw db::Error(QStringLiteral("boom")); }, false, false},
-        // A check that refuses, or that applied the change elsewhere, ends the post quietly: what it wrote stays.
-        PostCase{"CheckEndsQuietly", false, [] { throw db::SilentStop(); }, true, false}),
+        // A check that refuses ends the post quietly: like any other failure, nothing of the action stays.
+        PostCase{"CheckEndsQuietly", false, [] { throw db::SilentStop(); }, false, false}),
     [](const ::testing::TestParamInfo<PostCase>& info) { return std::string(info.param.what); });
 
 }  // namespace
