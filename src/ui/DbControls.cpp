@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <QTimer>
 
 #include "common/Guard.h"
 #include "common/MyMessageBox.h"
@@ -142,6 +143,14 @@ DbMoneyEdit::DbMoneyEdit(const QString& name, QWidget* parent) : DbEdit(name, pa
     // Amounts the shop keeps are never negative; twelve digits and four decimals fit every money column.
     setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,12}(\\.\\d{0,4})?")), this));
     setAlignment(Qt::AlignRight);
+}
+
+void DbMoneyEdit::focusInEvent(QFocusEvent* event) {
+    DbEdit::focusInEvent(event);
+    // After the click that gave the focus has placed the cursor.
+    QTimer::singleShot(0, this, [this] {
+        if (hasFocus()) selectAll();
+    });
 }
 
 DbDateEdit::DbDateEdit(const QString& name, QWidget* parent) : DbEdit(name, parent) {

@@ -70,6 +70,10 @@ class DbMoneyEdit : public DbEdit {
     Q_OBJECT
 public:
     explicit DbMoneyEdit(const QString& name, QWidget* parent = nullptr);
+
+protected:
+    // The box always shows an amount ("0" at least): entering it selects it, so what is typed replaces it.
+    void focusInEvent(QFocusEvent* event) override;
 };
 
 // Date box: yyyy-MM-dd.
