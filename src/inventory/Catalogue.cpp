@@ -59,11 +59,33 @@ void Catalogue::mergePurchase(qint64 titleId, int setsBought) {
 NewTitleValues Catalogue::newTitleValues(int setsBought, qint64 chargeStandardId) const {
     NewTitleValues values;
     values.stock = setsBought;
-    if (chargeStandardId != 0) {
-        db::Sql standard(connection_, "select RentSum from TChargeStandard where Id = ?", chargeStandardId);
-        if (standard.next()) values.rentPrice = standard.money(0);
-    }
+    if (chargeStandardId != 0) values.rentPrice = standardRent(chargeStandardId).value_or(db::Money());
     return values;
+}
+
+QStringList Catalogue::discTypes() const {
+    db::Sql types(connection_, "select CdTypes from TCdType order by rowid");
+    QStringList list;
+    while (types.next()) list.append(types.text(0));
+    return list;
+}
+
+QList<ChargeStandard> Catalogue::chargeStandards() const {
+    db::Sql standards(connection_, "select Id, ChargeName, RentSum from TChargeStandard order by Id");
+    QList<ChargeStandard> list;
+    while (standards.next()) list.append({standards.integer(0), standards.text(1), standards.money(2)});
+    return list;
+}
+
+std::optional<db::Money> Catalogue::standardRent(qint64 chargeStandardId) const {
+    db::Sql standard(connection_, "select RentSum from TChargeStandard where Id = ?", chargeStandardId);
+    if (!standard.next()) return std::nullopt;
+    return standard.money(0);
+}
+
+QString Catalogue::standardNameForRent(db::Money rent) const {
+    db::Sql standard(connection_, "select ChargeName from TChargeStandard where RentSum = ? order by Id", rent);
+    return standard.next() ? standard.text(0) : QString();
 }
 
 MoveStartRefusal Catalogue::checkMoveStart(qint64 titleId) const {

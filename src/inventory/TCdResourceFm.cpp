@@ -21,6 +21,7 @@
 #include "db/Clock.h"
 #include "db/Connection.h"
 #include "db/Errors.h"
+#include "db/Vocabulary.h"
 #include "inventory/TSitcomFm.h"
 #include "rental/TServalRecordRentFm.h"
 #include "ui/EnterKey.h"
@@ -28,8 +29,6 @@
 
 namespace {
 const QString kAllTitles = QStringLiteral("select * from TCdResource");
-const QString kYes = QStringLiteral("是");
-const QString kNo = QStringLiteral("否");
 
 const QString kQueryResultLabel = QStringLiteral("[条件查询结果]");
 const QString kAllTitlesLabel = QStringLiteral("[所有碟片记录]");
@@ -48,10 +47,6 @@ QLabel* fieldLabel(const QString& text, QWidget* buddy, QWidget* parent) {
 TCdResourceFm::TCdResourceFm(QWidget* parent) : TGridFatherFm(parent), catalogue_(db::Connection::shared()) {
     setObjectName(QStringLiteral("TCdResourceFm"));
     setWindowTitle(QStringLiteral("光盘资料管理"));
-
-    QType = new db::Query(this, QStringLiteral("QType"));
-    QStandards = new db::Query(this, QStringLiteral("QStandards"));
-    QStandard = new db::Query(this, QStringLiteral("QStandard"));
 
     GridMain->setColumns({{QStringLiteral("光盘编号"), QStringLiteral("CountId"), ui::ColumnKind::Text, {}},
                           {QStringLiteral("光盘名称"), QStringLiteral("CdName"), ui::ColumnKind::Text, {}},
@@ -107,7 +102,7 @@ void TCdResourceFm::buildEditPanel() {
     CdType2 = new ui::DbPickList(QStringLiteral("CdType2"), panel);
     CdType2->setChoices({QStringLiteral("DVD"), QStringLiteral("VCD"), QStringLiteral("CD")});
     CdSitcom = new ui::DbPickList(QStringLiteral("CdSitcom"), panel);
-    CdSitcom->setChoices({kNo, kYes});
+    CdSitcom->setChoices({vocab::no(), vocab::yes()});
     CdType3 = new ui::DbPickList(QStringLiteral("CdType3"), panel);
     CdType3->setChoices({QStringLiteral("碟版"), QStringLiteral("电影版"), QStringLiteral("修正版")});
     CdPlayer = new ui::DbEdit(QStringLiteral("CdPlayer"), panel);
@@ -318,11 +313,12 @@ void TCdResourceFm::connectHandlers() {
     });
     connectGuarded(MenuSingles, &QAction::triggered, this, [this] {
         applyFilter(QStringLiteral("[不是连续剧的碟片]"),
-                    QStringLiteral("SELECT * FROM TCdResource where SitComYesOrNo=") + jet::quoted(kNo), true);
+                    QStringLiteral("SELECT * FROM TCdResource where SitComYesOrNo=") + jet::quoted(vocab::no()), true);
     });
     connectGuarded(MenuSeries, &QAction::triggered, this, [this] {
         applyFilter(QStringLiteral("[是连续剧的碟片]"),
-                    QStringLiteral("SELECT * FROM TCdResource where SitComYesOrNo=") + jet::quoted(kYes), false);
+                    QStringLiteral("SELECT * FROM TCdResource where SitComYesOrNo=") + jet::quoted(vocab::yes()),
+                    false);
     });
     connectGuarded(MenuQuery, &QAction::triggered, this, [this] { Q_EMIT conditionalQueryRequested(); });
 
@@ -369,11 +365,7 @@ void TCdResourceFm::showQueryResult(const QStringList& lines) {
 }
 
 void TCdResourceFm::reloadTypeChoices() {
-    QType->reopen(QStringLiteral("select * from TCdType"));
-    QStringList types;
-    for (QType->first(); !QType->eof(); QType->next()) types.append(QType->field("CdTypes").asString());
-    QType->close();
-    CdType1->setChoices(types);
+    CdType1->setChoices(catalogue_.discTypes());
 }
 
 void TCdResourceFm::showEvent(QShowEvent* event) {
@@ -427,7 +419,7 @@ void TCdResourceFm::rereadAfter(const std::function<void()>& action) {
 }
 
 bool TCdResourceFm::isSeries() {
-    return Q->isActive() && !Q->isEmpty() && Q->field("SitComYesOrNo").asString() == kYes;
+    return Q->isActive() && !Q->isEmpty() && vocab::isSeries(Q->field("SitComYesOrNo").asString());
 }
 
 void TCdResourceFm::onStateChange() {
@@ -440,12 +432,9 @@ void TCdResourceFm::onStateChange() {
 
 void TCdResourceFm::showRowStandard() {
     QString standard;
-    if (Q->isActive() && Q->currentRow() >= 0) {
-        const db::Money price = Q->field("RentPrice").asMoney();  // an empty price reads as 0
-        QStandard->reopen(QStringLiteral("select ChargeName from TChargeStandard where RentSum=") + jet::number(price));
-        if (!QStandard->isEmpty()) standard = QStandard->field("ChargeName").asString();
-        QStandard->close();
-    }
+    // An empty price reads as 0.
+    if (Q->isActive() && Q->currentRow() >= 0)
+        standard = catalogue_.standardNameForRent(Q->field("RentPrice").asMoney());
     CdRentStandard->setCurrentIndex(-1);
     CdRentStandard->setEditText(standard);
 }
@@ -474,12 +463,8 @@ void TCdResourceFm::onBuy() {
     CdCountId->setFocus();
 
     CdRentStandard->clear();
-    QStandards->reopen(QStringLiteral("select * from TChargeStandard"));
-    for (QStandards->first(); !QStandards->eof(); QStandards->next())
-        CdRentStandard->addItem(QStandards->field("ChargeName").asString() +
-                                    QStandards->field("RentSum").asMoney().toString() + QStringLiteral("元"),
-                                QVariant(QStandards->field("Id").asInteger()));
-    QStandards->close();
+    for (const inventory::ChargeStandard& standard : catalogue_.chargeStandards())
+        CdRentStandard->addItem(standard.name + standard.rent.toString() + QStringLiteral("元"), QVariant(standard.id));
     CdRentStandard->setCurrentIndex(-1);
 
     Q->append();
@@ -488,12 +473,12 @@ void TCdResourceFm::onBuy() {
     Q->field("BuyDate").setDate(db::Clock::today());
     Q->field("BuyPrice").setMoney(db::Money());  // the price box is never empty
 
-    CdType1->setFieldText(QStringLiteral("其它类型"));
+    CdType1->setFieldText(vocab::otherType());
     CdPerCount->setFieldText(QStringLiteral("2"));
     CdCount->setFieldText(QStringLiteral("1"));
     CdRegion->setFieldText(QStringLiteral("香港"));
     CdType2->setFieldText(QStringLiteral("vcd"));
-    CdSitcom->setFieldText(kNo);
+    CdSitcom->setFieldText(vocab::no());
     CdType3->setFieldText(QStringLiteral("碟版"));
     CdBuyDate->setFieldText(db::dates::toDateText(db::Clock::today()));
 }
@@ -502,15 +487,10 @@ void TCdResourceFm::onRentStandardChosen(int index) {
     if (index < 0) return;
     const qint64 id = CdRentStandard->itemData(index).toLongLong();
     if (id == 0) return;
-    QStandard->reopen(QStringLiteral("select * from TChargeStandard where Id=") + QString::number(id));
-    if (QStandard->isEmpty()) {
-        QStandard->close();
-        return;
-    }
-    const db::Money sum = QStandard->field("RentSum").asMoney();
-    QStandard->close();
+    const std::optional<db::Money> sum = catalogue_.standardRent(id);
+    if (!sum) return;
     // Only a new title takes the chosen standard's price.
-    if (Q->state() == db::Query::Insert) chosenRent_ = sum.toString() + QStringLiteral("元");
+    if (Q->state() == db::Query::Insert) chosenRent_ = sum->toString() + QStringLiteral("元");
     showRentPrice();
 }
 
@@ -615,7 +595,7 @@ void TCdResourceFm::checkBeforePost() {
 void TCdResourceFm::writeWithRecord() {
     if (!CdCountId->isEnabled()) return;
     const qint64 id = Q->field("ID").asInteger();
-    const bool series = Q->field("SitComYesOrNo").asString() == kYes;
+    const bool series = vocab::isSeries(Q->field("SitComYesOrNo").asString());
     if (Q->state() == db::Query::Insert) {
         if (!series) return;
         catalogue_.volumes().make(id, Q->field("CountId").asString(), Q->field("CdName").asString(),

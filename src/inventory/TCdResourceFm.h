@@ -131,9 +131,6 @@ private:
     void setDiscardInputsEnabled(bool enabled);
     bool isSeries();
 
-    db::Query* QType;       // disc types
-    db::Query* QStandards;  // the charge standard list
-    db::Query* QStandard;   // one charge standard
     inventory::Catalogue catalogue_;
 
     bool seriesSaleFlag_ = false;

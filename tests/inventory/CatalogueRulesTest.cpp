@@ -161,6 +161,33 @@ TEST_F(CatalogueRulesTest, ANewTitleStartsWithTheSetsBoughtAndTheChosenStandards
     }
 }
 
+TEST_F(CatalogueRulesTest, TheListsOfferedAreReadInTableOrder) {
+    const QString quoted = QStringLiteral("新\"片'");
+    db::run(db::Connection::shared(), "insert into TChargeStandard (ChargeName, RentSum) values (?, ?)", quoted,
+            db::Money::fromDouble(3.5));
+    db::run(db::Connection::shared(), "insert into TChargeStandard (ChargeName, RentSum) values (?, ?)",
+            QStringLiteral("同价"), db::Money::fromDouble(3.5));
+    db::run(db::Connection::shared(), "insert into TCdType (CdTypes) values (?)", quoted);
+    EXPECT_EQ(catalogue.discTypes(), (QStringList{QStringLiteral("其它类型"), quoted}));
+
+    QStringList offered;
+    for (const inventory::ChargeStandard& standard : catalogue.chargeStandards())
+        offered << standard.name + standard.rent.toString();
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("默认标准2"), quoted + "3.5", QStringLiteral("同价3.5")}));
+
+    const qint64 id = scalarInt("select Id from TChargeStandard where RentSum=3.5 and ChargeName<>\"同价\"");
+    EXPECT_EQ(catalogue.standardRent(id), db::Money::fromDouble(3.5));
+    EXPECT_FALSE(catalogue.standardRent(id + 100));
+    struct Case {
+        double rent;
+        QString name;
+    } cases[] = {{3.5, quoted}, {2, QStringLiteral("默认标准")}, {0, {}}, {2.0001, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rent);
+        EXPECT_EQ(catalogue.standardNameForRent(db::Money::fromDouble(c.rent)), c.name);
+    }
+}
+
 TEST_F(CatalogueRulesTest, SeriesUnitsArePairsWithATripleAtAnOddEnd) {
     struct Case {
         int discs;
