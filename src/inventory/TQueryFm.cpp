@@ -141,10 +141,13 @@ TQueryFm::Criterion& TQueryFm::addCriterion(const QString& caption, const QStrin
         inputs[i]->setParent(group);
         row->addWidget(inputs[i], 1);
     }
-    connect(custom, &QRadioButton::toggled, this, [inputs](bool on) {
+    const int index = int(criteria_.size());
+    connect(custom, &QRadioButton::toggled, this, [this, index, inputs](bool on) {
+        chosen_[index] = on;
         for (QWidget* input : inputs) input->setEnabled(on);
     });
     criteria_.push_back({group, unlimited, custom, inputs});
+    chosen_.push_back(false);
     return criteria_.back();
 }
 
@@ -170,7 +173,7 @@ QStringList TQueryFm::buildSql() {
         return column + QStringLiteral(" like ") + jet::containsPattern(inputText(input));
     };
     auto equals = [](const QString& column, QWidget* input) { return column + u'=' + jet::quoted(inputText(input)); };
-    auto chosen = [this](int index) { return criteria_[index].custom->isChecked(); };
+    auto chosen = [this](int index) { return chosen_[index]; };
 
     QStringList lines{QStringLiteral("select * from TCdResource "), QStringLiteral("where")};
     auto add = [&lines](const QString& condition) {
