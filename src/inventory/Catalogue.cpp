@@ -3,17 +3,24 @@
 #include "db/Clock.h"
 #include "db/Connection.h"
 #include "db/Errors.h"
-#include "db/Query.h"
+#include "db/Sql.h"
 #include "db/Transaction.h"
+#include "db/Vocabulary.h"
 
 namespace inventory {
 
 namespace {
-const QString kYes = QStringLiteral("是");
-const QString kNo = QStringLiteral("否");
+// What the stock rules read of a title.
+struct StockedTitle {
+    bool series = false;
+    qint64 stock = 0;
+    db::Money buyPrice;
+};
 
-QString titleById(qint64 titleId) {
-    return QStringLiteral("select * from TCdResource where ID=") + jet::number(titleId);
+std::optional<StockedTitle> stockedTitle(const db::Connection& connection, qint64 titleId) {
+    db::Sql title(connection, "select SitComYesOrNo, stock, BuyPrice from TCdResource where ID = ?", titleId);
+    if (!title.next()) return std::nullopt;
+    return StockedTitle{vocab::isSeries(title.text(0)), title.integer(1), title.money(2)};
 }
 }  // namespace
 
@@ -21,13 +28,9 @@ Catalogue::Catalogue(db::Connection& connection) : connection_(connection), volu
 
 RecordRefusal Catalogue::checkRecord(const TitleEntry& entry) const {
     if (entry.number.trimmed().isEmpty()) return RecordRefusal::NoNumber;
-    db::Query found(nullptr, {}, &connection_);
-    if (entry.id == 0)
-        found.reopen(QStringLiteral("select * from TCdResource where CountId=") + jet::quoted(entry.number));
-    else
-        found.reopen(QStringLiteral("Select * from TCdResource where CountId=") + jet::quoted(entry.number) +
-                     QStringLiteral(" And ID <>") + jet::number(entry.id));
-    if (!found.isEmpty()) return RecordRefusal::NumberInUse;
+    // The database's text equality decides; a title keeps its own number when edited.
+    if (db::exists(connection_, "select 1 from TCdResource where CountId = ? and ID <> ?", entry.number, entry.id))
+        return RecordRefusal::NumberInUse;
     if (entry.name.trimmed().isEmpty()) return RecordRefusal::NoName;
     if (entry.rentStandard.isEmpty()) return RecordRefusal::NoRentStandard;
     if (entry.buyPrice < db::Money()) return RecordRefusal::NegativePrice;
@@ -37,59 +40,69 @@ RecordRefusal Catalogue::checkRecord(const TitleEntry& entry) const {
 }
 
 QList<qint64> Catalogue::sameNamedSingles(const QString& name, qint64 exceptId) const {
-    db::Query found(nullptr, {}, &connection_);
-    if (exceptId == 0)
-        found.reopen(QStringLiteral("Select * from TCdResource where CdName=") + jet::quoted(name) +
-                     QStringLiteral(" and SitComYesOrNo=") + jet::quoted(kNo));
-    else
-        found.reopen(QStringLiteral("Select * from TCdResource where CdName=") + jet::quoted(name) +
-                     QStringLiteral(" And ID <>") + jet::number(exceptId) + QStringLiteral(" and SitComYesOrNo=") +
-                     jet::quoted(kNo));
+    db::Sql found(connection_,
+                  "select ID from TCdResource where CdName = ? and ID <> ? and SitComYesOrNo = ? order by ID", name,
+                  exceptId, vocab::no());
     QList<qint64> ids;
-    for (found.first(); !found.eof(); found.next()) ids.append(found.field("ID").asInteger());
+    while (found.next()) ids.append(found.integer(0));
     return ids;
 }
 
 void Catalogue::mergePurchase(qint64 titleId, int setsBought) {
-    db::Transaction action(connection_);
-    db::Query title(nullptr, {}, &connection_);
-    title.reopen(titleById(titleId));
-    if (title.isEmpty()) throw db::Error(QStringLiteral("光盘资料已不存在"));
-    title.edit();
-    title.field("BuySeriesCount").setInteger(title.field("BuySeriesCount").asInteger() + setsBought);
-    title.field("stock").setInteger(title.field("stock").asInteger() + setsBought);
-    title.post();
-    action.commit();
+    const int changed = db::run(connection_,
+                                "update TCdResource set BuySeriesCount = coalesce(BuySeriesCount, 0) + ?, "
+                                "stock = coalesce(stock, 0) + ? where ID = ?",
+                                setsBought, setsBought, titleId);
+    if (changed == 0) throw db::Error(QStringLiteral("光盘资料已不存在"));
 }
 
 NewTitleValues Catalogue::newTitleValues(int setsBought, qint64 chargeStandardId) const {
     NewTitleValues values;
     values.stock = setsBought;
-    if (chargeStandardId != 0) {
-        db::Query standard(nullptr, {}, &connection_);
-        standard.reopen(QStringLiteral("select * from TChargeStandard where id=") + jet::number(chargeStandardId));
-        if (!standard.isEmpty()) values.rentPrice = standard.field("RentSum").asMoney();
-    }
+    if (chargeStandardId != 0) values.rentPrice = standardRent(chargeStandardId).value_or(db::Money());
     return values;
 }
 
+QStringList Catalogue::discTypes() const {
+    db::Sql types(connection_, "select CdTypes from TCdType order by rowid");
+    QStringList list;
+    while (types.next()) list.append(types.text(0));
+    return list;
+}
+
+QList<ChargeStandard> Catalogue::chargeStandards() const {
+    db::Sql standards(connection_, "select Id, ChargeName, RentSum from TChargeStandard order by Id");
+    QList<ChargeStandard> list;
+    while (standards.next()) list.append({standards.integer(0), standards.text(1), standards.money(2)});
+    return list;
+}
+
+std::optional<db::Money> Catalogue::standardRent(qint64 chargeStandardId) const {
+    db::Sql standard(connection_, "select RentSum from TChargeStandard where Id = ?", chargeStandardId);
+    if (!standard.next()) return std::nullopt;
+    return standard.money(0);
+}
+
+QString Catalogue::standardNameForRent(db::Money rent) const {
+    db::Sql standard(connection_, "select ChargeName from TChargeStandard where RentSum = ? order by Id", rent);
+    return standard.next() ? standard.text(0) : QString();
+}
+
 MoveStartRefusal Catalogue::checkMoveStart(qint64 titleId) const {
-    if (isSeries(titleId)) {
+    const std::optional<StockedTitle> title = stockedTitle(connection_, titleId);
+    if (title && title->series) {
         const std::optional<qint64> smallest = volumes_.smallestStock(titleId);
         return smallest && *smallest <= 0 ? MoveStartRefusal::SeriesVolumeWithoutStock : MoveStartRefusal::None;
     }
-    db::Query title(nullptr, {}, &connection_);
-    title.reopen(titleById(titleId));
-    if (title.isEmpty() || title.field("stock").asInteger() <= 0) return MoveStartRefusal::NoStock;
+    if (!title || title->stock <= 0) return MoveStartRefusal::NoStock;
     return MoveStartRefusal::None;
 }
 
 StockMoveRefusal Catalogue::checkStockMove(qint64 titleId, int count) const {
     if (count < 1) return {StockMoveRefusal::CountBelowOne, 0};
-    db::Query title(nullptr, {}, &connection_);
-    title.reopen(titleById(titleId));
-    const qint64 stock = title.isEmpty() ? 0 : title.field("stock").asInteger();
-    if (!title.isEmpty() && title.field("SitComYesOrNo").asString() == kYes) {
+    const std::optional<StockedTitle> title = stockedTitle(connection_, titleId);
+    const qint64 stock = title ? title->stock : 0;
+    if (title && title->series) {
         // A series without volumes has only its own count to go by.
         const qint64 smallest = volumes_.smallestStock(titleId).value_or(stock);
         if (count > smallest) return {StockMoveRefusal::AboveSeriesStock, smallest};
@@ -109,28 +122,21 @@ StockMoveRefusal Catalogue::recordStockMove(const StockMove& move) {
     if (const StockMoveRefusal refusal = checkStockMove(move)) return refusal;
     const bool sale = move.kind == StockMoveKind::Sale;
     db::Transaction action(connection_);
-    db::Query title(nullptr, {}, &connection_);
-    title.reopen(titleById(move.titleId));
-    const bool series = title.field("SitComYesOrNo").asString() == kYes;
+    const std::optional<StockedTitle> title = stockedTitle(connection_, move.titleId);
+    if (!title) throw db::Error(QStringLiteral("光盘资料已不存在"));
 
-    db::Query record(nullptr, {}, &connection_);
-    record.reopen(QStringLiteral("select * from CdSalesDiscard"));
-    record.append();
-    record.field("CdId").setInteger(move.titleId);
-    record.field("SaleCount").setInteger(move.count);
     // Written off at the purchase price in whole yuan, once, whatever the count.
-    record.field("CdSalePrice").setMoney(sale ? move.salePrice : title.field("BuyPrice").asMoney().roundedToYuan());
-    record.field("CdSaleDiscardDate").setDateTime(db::Clock::now());
-    record.field("CdSaleOrDiscard").setInteger(sale ? 0 : 1);
-    record.post();
+    db::run(connection_,
+            "insert into CdSalesDiscard (CdId, SaleCount, CdSalePrice, CdSaleDiscardDate, CdSaleOrDiscard) "
+            "values (?, ?, ?, ?, ?)",
+            move.titleId, move.count, sale ? move.salePrice : title->buyPrice.roundedToYuan(), db::Clock::now(),
+            sale ? 0 : 1);
 
-    if (series) {
+    if (title->series)
         volumes_.lowerStock(move.titleId, move.count);
-    } else {
-        title.edit();
-        title.field("stock").setInteger(title.field("stock").asInteger() - move.count);
-        title.post();
-    }
+    else
+        db::run(connection_, "update TCdResource set stock = coalesce(stock, 0) - ? where ID = ?", move.count,
+                move.titleId);
     action.commit();
     return {};
 }
@@ -138,15 +144,13 @@ StockMoveRefusal Catalogue::recordStockMove(const StockMove& move) {
 void Catalogue::deleteTitle(qint64 titleId) {
     db::Transaction action(connection_);
     if (isSeries(titleId)) volumes_.removeAll(titleId);
-    db::Query(nullptr, {}, &connection_)
-        .execSql(QStringLiteral("delete * from TCdResource where ID=") + jet::number(titleId));
+    db::run(connection_, "delete from TCdResource where ID = ?", titleId);
     action.commit();
 }
 
 bool Catalogue::isSeries(qint64 titleId) const {
-    db::Query title(nullptr, {}, &connection_);
-    title.reopen(titleById(titleId));
-    return !title.isEmpty() && title.field("SitComYesOrNo").asString() == kYes;
+    const std::optional<StockedTitle> title = stockedTitle(connection_, titleId);
+    return title && title->series;
 }
 
 }  // namespace inventory

@@ -2,6 +2,8 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 #include "db/Money.h"
 #include "inventory/SeriesVolumes.h"
@@ -51,6 +53,13 @@ struct StockMoveRefusal {
     explicit operator bool() const { return reason != None; }
 };
 
+// A charge standard as the purchase offers it.
+struct ChargeStandard {
+    qint64 id = 0;
+    QString name;
+    db::Money rent;
+};
+
 // The rules that change the disc catalogue (TCdResource with its volumes and its sales and write-offs). Every
 // action that writes more than one row is one transaction: it stays whole or not at all.
 class Catalogue {
@@ -68,6 +77,14 @@ public:
     NewTitleValues newTitleValues(int setsBought, qint64 chargeStandardId) const;
 
     SeriesVolumes& volumes() { return volumes_; }
+
+    // The lists the catalogue offers, in table order: the disc types and the charge standards.
+    QStringList discTypes() const;
+    QList<ChargeStandard> chargeStandards() const;
+    // The rent of one charge standard; none when it is gone.
+    std::optional<db::Money> standardRent(qint64 chargeStandardId) const;
+    // The name of the first standard with this rent: the standard a title's stored rent came from. Empty when none.
+    QString standardNameForRent(db::Money rent) const;
 
     // Whether a sale or write-off of the title may start: a single title needs stock, a series every volume.
     MoveStartRefusal checkMoveStart(qint64 titleId) const;

@@ -1,19 +1,12 @@
 #include "inventory/SeriesVolumes.h"
 
 #include <QStringList>
-#include <algorithm>
 
 #include "db/Connection.h"
-#include "db/Query.h"
+#include "db/Sql.h"
 #include "db/Transaction.h"
 
 namespace inventory {
-
-namespace {
-QString volumesOf(qint64 seriesId) {
-    return QStringLiteral("select * from Sitcom where CdId=") + jet::number(seriesId);
-}
-}  // namespace
 
 QVector<VolumeUnit> volumeUnits(const QString& seriesNumber, int discsPerSet) {
     QVector<VolumeUnit> units;
@@ -42,60 +35,37 @@ int SeriesVolumes::make(qint64 seriesId, const QString& seriesNumber, const QStr
                         int setsBought) {
     const QVector<VolumeUnit> units = volumeUnits(seriesNumber, discsPerSet);
     db::Transaction action(connection_);
-    db::Query volumes(nullptr, {}, &connection_);
-    volumes.reopen(QStringLiteral("select * from Sitcom where Id=-1"));
-    for (const VolumeUnit& unit : units) {
-        volumes.append();
-        volumes.field("CdCountId").setString(unit.number);
-        volumes.field("CdNumber").setString(unit.discs);
-        volumes.field("CdId").setInteger(seriesId);
-        volumes.field("CdCountName").setString(seriesName);
-        volumes.field("BuySeriesCount").setInteger(setsBought);
-        volumes.field("Stock").setInteger(setsBought);
-        volumes.post();
-    }
+    for (const VolumeUnit& unit : units)
+        db::run(connection_,
+                "insert into Sitcom (CdCountId, CdNumber, CdId, CdCountName, BuySeriesCount, Stock) "
+                "values (?, ?, ?, ?, ?, ?)",
+                unit.number, unit.discs, seriesId, seriesName, setsBought, setsBought);
     action.commit();
     return int(units.size());
 }
 
 bool SeriesVolumes::exist(qint64 seriesId) const {
-    db::Query volumes(nullptr, {}, &connection_);
-    volumes.reopen(QStringLiteral("select count(*) as volumes from Sitcom where CdId=") + jet::number(seriesId));
-    return volumes.field("volumes").asInteger() > 0;
+    return db::exists(connection_, "select 1 from Sitcom where CdId = ?", seriesId);
 }
 
 void SeriesVolumes::rename(qint64 seriesId, const QString& seriesName) {
-    db::Query(nullptr, {}, &connection_)
-        .execSql(QStringLiteral("update Sitcom set CdCountName=") + jet::quoted(seriesName) +
-                 QStringLiteral(" where CdId=") + jet::number(seriesId));
+    db::run(connection_, "update Sitcom set CdCountName = ? where CdId = ?", seriesName, seriesId);
 }
 
 void SeriesVolumes::removeAll(qint64 seriesId) {
-    db::Query(nullptr, {}, &connection_)
-        .execSql(QStringLiteral("delete * from sitcom where CdId =") + jet::number(seriesId));
+    db::run(connection_, "delete from Sitcom where CdId = ?", seriesId);
 }
 
 std::optional<qint64> SeriesVolumes::smallestStock(qint64 seriesId) const {
-    db::Query volumes(nullptr, {}, &connection_);
-    volumes.reopen(volumesOf(seriesId));
-    std::optional<qint64> smallest;
-    for (volumes.first(); !volumes.eof(); volumes.next()) {
-        const qint64 stock = volumes.field("Stock").asInteger();
-        smallest = smallest ? std::min(*smallest, stock) : stock;
-    }
-    return smallest;
+    // A volume without a stock value has none.
+    db::Sql volumes(connection_, "select count(*), min(coalesce(Stock, 0)) from Sitcom where CdId = ?", seriesId);
+    if (!volumes.next() || volumes.integer(0) == 0) return std::nullopt;
+    return volumes.integer(1);
 }
 
 void SeriesVolumes::lowerStock(qint64 seriesId, int sets) {
-    db::Transaction action(connection_);
-    db::Query volumes(nullptr, {}, &connection_);
-    volumes.reopen(volumesOf(seriesId));
-    for (volumes.first(); !volumes.eof(); volumes.next()) {
-        volumes.edit();
-        volumes.field("Stock").setInteger(volumes.field("Stock").asInteger() - sets);
-        volumes.post();
-    }
-    action.commit();
+    // One statement: every volume moves or none does.
+    db::run(connection_, "update Sitcom set Stock = coalesce(Stock, 0) - ? where CdId = ?", sets, seriesId);
 }
 
 }  // namespace inventory

@@ -21,6 +21,7 @@
 #include "db/Clock.h"
 #include "db/Connection.h"
 #include "db/Errors.h"
+#include "db/Vocabulary.h"
 #include "inventory/TSitcomFm.h"
 #include "rental/TServalRecordRentFm.h"
 #include "ui/EnterKey.h"
@@ -28,13 +29,16 @@
 
 namespace {
 const QString kAllTitles = QStringLiteral("select * from TCdResource");
-const QString kYes = QStringLiteral("是");
-const QString kNo = QStringLiteral("否");
 
 const QString kQueryResultLabel = QStringLiteral("[条件查询结果]");
 const QString kAllTitlesLabel = QStringLiteral("[所有碟片记录]");
 // The largest amount a money box can hold, as typed: whole yuan up to nine digits and four decimals, never negative.
 const QString kStorableAmount = QStringLiteral("\\d{0,9}(\\.\\d{0,4})?");
+
+// An entry of the charge standard list: its name, then its rent and "元".
+QString offeredText(const inventory::ChargeStandard& standard) {
+    return standard.name + standard.rent.toString() + QStringLiteral("元");
+}
 
 // The label names its input: a notice about the input names it by this text, and a click on it focuses the input.
 QLabel* fieldLabel(const QString& text, QWidget* buddy, QWidget* parent) {
@@ -48,10 +52,6 @@ QLabel* fieldLabel(const QString& text, QWidget* buddy, QWidget* parent) {
 TCdResourceFm::TCdResourceFm(QWidget* parent) : TGridFatherFm(parent), catalogue_(db::Connection::shared()) {
     setObjectName(QStringLiteral("TCdResourceFm"));
     setWindowTitle(QStringLiteral("光盘资料管理"));
-
-    QType = new db::Query(this, QStringLiteral("QType"));
-    QStandards = new db::Query(this, QStringLiteral("QStandards"));
-    QStandard = new db::Query(this, QStringLiteral("QStandard"));
 
     GridMain->setColumns({{QStringLiteral("光盘编号"), QStringLiteral("CountId"), ui::ColumnKind::Text, {}},
                           {QStringLiteral("光盘名称"), QStringLiteral("CdName"), ui::ColumnKind::Text, {}},
@@ -85,10 +85,7 @@ TCdResourceFm::TCdResourceFm(QWidget* parent) : TGridFatherFm(parent), catalogue
     guarded([this] { Q->reopen(kAllTitles); });
     LabelRentPrice->hide();
     CdRentPrice->show();
-    CdRentStandard->setEnabled(false);
     guarded([this] { reloadTypeChoices(); });
-    setSaleInputsEnabled(false);
-    setDiscardInputsEnabled(false);
     onStateChange();
 }
 
@@ -107,7 +104,7 @@ void TCdResourceFm::buildEditPanel() {
     CdType2 = new ui::DbPickList(QStringLiteral("CdType2"), panel);
     CdType2->setChoices({QStringLiteral("DVD"), QStringLiteral("VCD"), QStringLiteral("CD")});
     CdSitcom = new ui::DbPickList(QStringLiteral("CdSitcom"), panel);
-    CdSitcom->setChoices({kNo, kYes});
+    CdSitcom->setChoices({vocab::no(), vocab::yes()});
     CdType3 = new ui::DbPickList(QStringLiteral("CdType3"), panel);
     CdType3->setChoices({QStringLiteral("碟版"), QStringLiteral("电影版"), QStringLiteral("修正版")});
     CdPlayer = new ui::DbEdit(QStringLiteral("CdPlayer"), panel);
@@ -318,11 +315,12 @@ void TCdResourceFm::connectHandlers() {
     });
     connectGuarded(MenuSingles, &QAction::triggered, this, [this] {
         applyFilter(QStringLiteral("[不是连续剧的碟片]"),
-                    QStringLiteral("SELECT * FROM TCdResource where SitComYesOrNo=") + jet::quoted(kNo), true);
+                    QStringLiteral("SELECT * FROM TCdResource where SitComYesOrNo=") + jet::quoted(vocab::no()), true);
     });
     connectGuarded(MenuSeries, &QAction::triggered, this, [this] {
         applyFilter(QStringLiteral("[是连续剧的碟片]"),
-                    QStringLiteral("SELECT * FROM TCdResource where SitComYesOrNo=") + jet::quoted(kYes), false);
+                    QStringLiteral("SELECT * FROM TCdResource where SitComYesOrNo=") + jet::quoted(vocab::yes()),
+                    false);
     });
     connectGuarded(MenuQuery, &QAction::triggered, this, [this] { Q_EMIT conditionalQueryRequested(); });
 
@@ -369,11 +367,7 @@ void TCdResourceFm::showQueryResult(const QStringList& lines) {
 }
 
 void TCdResourceFm::reloadTypeChoices() {
-    QType->reopen(QStringLiteral("select * from TCdType"));
-    QStringList types;
-    for (QType->first(); !QType->eof(); QType->next()) types.append(QType->field("CdTypes").asString());
-    QType->close();
-    CdType1->setChoices(types);
+    CdType1->setChoices(catalogue_.discTypes());
 }
 
 void TCdResourceFm::showEvent(QShowEvent* event) {
@@ -394,22 +388,26 @@ void TCdResourceFm::applyFilter(const QString& label, const QString& sql, bool r
     if (refreshAfter) Q->refresh();
 }
 
-void TCdResourceFm::setRecordInputsEnabled(bool enabled) {
+void TCdResourceFm::showPanel() {
+    const inventory::PanelInputs inputs = panel_.inputs();
     for (QWidget* input :
          std::initializer_list<QWidget*>{CdCountId, CdName, CdBuyDate, CdPrice, CdType1, CdPerCount, CdCount, CdRegion,
-                                         CdType2, CdSitcom, CdType3, CdPlayer, CdDirector, CdIntroduce, CdPosition})
-        input->setEnabled(enabled);
-}
+                                         CdType2, CdType3, CdPlayer, CdDirector, CdIntroduce, CdPosition})
+        input->setEnabled(inputs.record);
+    CdSitcom->setEnabled(inputs.seriesFlag);
+    CdRentStandard->setEnabled(inputs.rentStandard);
+    for (QWidget* input : std::initializer_list<QWidget*>{CdSaleDate, CdSalePrice, CdSaleCount})
+        input->setEnabled(inputs.sale);
+    CdDiscardDate->setEnabled(inputs.writeOff);
+    CdDiscardCount->setEnabled(inputs.writeOff);
 
-void TCdResourceFm::setSaleInputsEnabled(bool enabled) {
-    CdSaleDate->setEnabled(enabled);
-    CdSalePrice->setEnabled(enabled);
-    CdSaleCount->setEnabled(enabled);
-}
-
-void TCdResourceFm::setDiscardInputsEnabled(bool enabled) {
-    CdDiscardDate->setEnabled(enabled);
-    CdDiscardCount->setEnabled(enabled);
+    const inventory::PanelButtons& buttons = panel_.buttons();
+    BtnBuy->setEnabled(buttons.buy);
+    BtnSale->setEnabled(buttons.sale);
+    BtnDepose->setEnabled(buttons.depose);
+    BtnSave->setEnabled(buttons.save);
+    BtnDelete->setEnabled(buttons.del);
+    BtnCancel->setEnabled(buttons.cancel);
 }
 
 void TCdResourceFm::rereadAfter(const std::function<void()>& action) {
@@ -427,25 +425,23 @@ void TCdResourceFm::rereadAfter(const std::function<void()>& action) {
 }
 
 bool TCdResourceFm::isSeries() {
-    return Q->isActive() && !Q->isEmpty() && Q->field("SitComYesOrNo").asString() == kYes;
+    return Q->isActive() && !Q->isEmpty() && vocab::isSeries(Q->field("SitComYesOrNo").asString());
 }
 
 void TCdResourceFm::onStateChange() {
     showRowStandard();
     showRentPrice();
-    BtnBuy->setEnabled(Q->state() == db::Query::Browse);
-    BtnSave->setEnabled(Q->isEditing());
-    BtnCancel->setEnabled(BtnSave->isEnabled());
+    panel_.queryStateChanged(Q->state() == db::Query::Browse, Q->isEditing());
+    showPanel();
 }
 
 void TCdResourceFm::showRowStandard() {
     QString standard;
-    if (Q->isActive() && Q->currentRow() >= 0) {
-        const db::Money price = Q->field("RentPrice").asMoney();  // an empty price reads as 0
-        QStandard->reopen(QStringLiteral("select ChargeName from TChargeStandard where RentSum=") + jet::number(price));
-        if (!QStandard->isEmpty()) standard = QStandard->field("ChargeName").asString();
-        QStandard->close();
-    }
+    // An empty price reads as 0.
+    if (Q->isActive() && Q->currentRow() >= 0)
+        standard = catalogue_.standardNameForRent(Q->field("RentPrice").asMoney());
+    standardShown_ = standard;
+    chosenStandard_ = 0;
     CdRentStandard->setCurrentIndex(-1);
     CdRentStandard->setEditText(standard);
 }
@@ -463,23 +459,15 @@ void TCdResourceFm::showRentPrice() {
 void TCdResourceFm::onBuy() {
     settlePendingChange();
     LabStatus->clear();
-    BtnSale->setEnabled(false);
-    BtnDepose->setEnabled(false);
-    setRecordInputsEnabled(true);
-    CdRentStandard->setEnabled(true);
-    setSaleInputsEnabled(false);
-    setDiscardInputsEnabled(false);
+    panel_.purchase();
+    showPanel();
     // No standard is chosen for the new title yet; the label shows its price once one is (showRentPrice).
     chosenRent_.clear();
     CdCountId->setFocus();
 
     CdRentStandard->clear();
-    QStandards->reopen(QStringLiteral("select * from TChargeStandard"));
-    for (QStandards->first(); !QStandards->eof(); QStandards->next())
-        CdRentStandard->addItem(QStandards->field("ChargeName").asString() +
-                                    QStandards->field("RentSum").asMoney().toString() + QStringLiteral("元"),
-                                QVariant(QStandards->field("Id").asInteger()));
-    QStandards->close();
+    offered_ = catalogue_.chargeStandards();
+    for (const inventory::ChargeStandard& standard : offered_) CdRentStandard->addItem(offeredText(standard));
     CdRentStandard->setCurrentIndex(-1);
 
     Q->append();
@@ -488,43 +476,40 @@ void TCdResourceFm::onBuy() {
     Q->field("BuyDate").setDate(db::Clock::today());
     Q->field("BuyPrice").setMoney(db::Money());  // the price box is never empty
 
-    CdType1->setFieldText(QStringLiteral("其它类型"));
+    CdType1->setFieldText(vocab::otherType());
     CdPerCount->setFieldText(QStringLiteral("2"));
     CdCount->setFieldText(QStringLiteral("1"));
     CdRegion->setFieldText(QStringLiteral("香港"));
     CdType2->setFieldText(QStringLiteral("vcd"));
-    CdSitcom->setFieldText(kNo);
+    CdSitcom->setFieldText(vocab::no());
     CdType3->setFieldText(QStringLiteral("碟版"));
     CdBuyDate->setFieldText(db::dates::toDateText(db::Clock::today()));
 }
 
 void TCdResourceFm::onRentStandardChosen(int index) {
-    if (index < 0) return;
-    const qint64 id = CdRentStandard->itemData(index).toLongLong();
-    if (id == 0) return;
-    QStandard->reopen(QStringLiteral("select * from TChargeStandard where Id=") + QString::number(id));
-    if (QStandard->isEmpty()) {
-        QStandard->close();
-        return;
-    }
-    const db::Money sum = QStandard->field("RentSum").asMoney();
-    QStandard->close();
+    if (index < 0 || index >= offered_.size()) return;
+    const inventory::ChargeStandard& standard = offered_[index];
+    standardShown_ = offeredText(standard);
+    chosenStandard_ = standard.id;
+    if (standard.id == 0) return;
+    const std::optional<db::Money> sum = catalogue_.standardRent(standard.id);
+    if (!sum) return;
     // Only a new title takes the chosen standard's price.
-    if (Q->state() == db::Query::Insert) chosenRent_ = sum.toString() + QStringLiteral("元");
+    if (Q->state() == db::Query::Insert) chosenRent_ = sum->toString() + QStringLiteral("元");
     showRentPrice();
 }
 
 void TCdResourceFm::onSave() {
-    if (CdCountId->isEnabled())
+    if (panel_.recordMode())
         saveRecord();
-    else if (CdSaleDate->isEnabled())
+    else if (panel_.mode() == inventory::Mode::Sale)
         saveMovement(Movement::Sale);
     else
         saveMovement(Movement::Discard);
 }
 
 void TCdResourceFm::saveRecord() {
-    if (!Q->isEditing() || !CdCountId->isEnabled()) return;
+    if (!Q->isEditing() || !panel_.recordMode()) return;
     postRecord();
     finishSave();
 }
@@ -535,7 +520,7 @@ void TCdResourceFm::postRecord() {
     // operator reads. The before-post handler then only completes the row, and the after-write handler writes the
     // rows that go with it in the same transaction; a new series shows its volumes once written
     // (volumesForNewSeries).
-    if (CdCountId->isEnabled()) {
+    if (panel_.recordMode()) {
         const inventory::TitleEntry entry = typedEntry(Q->state() == db::Query::Insert);
         checkRecord(entry);
         offerMerge(entry);
@@ -551,7 +536,7 @@ void TCdResourceFm::postRecord() {
 inventory::TitleEntry TCdResourceFm::typedEntry(bool isNew) {
     // What the boxes show is what the post writes into the row.
     inventory::TitleEntry entry{isNew ? 0 : Q->field("ID").asInteger(), CdCountId->text(), CdName->text(),
-                                CdRentStandard->currentText()};
+                                standardShown_};
     const QString price = CdPrice->text().trimmed();
     if (!price.isEmpty() && !db::Money::tryParse(price, &entry.buyPrice))
         refuse(QStringLiteral("购进价格必须是不大于1000000000的金额,请重新输入."), CdPrice);
@@ -580,7 +565,7 @@ void TCdResourceFm::checkRecord(const inventory::TitleEntry& entry) {
 
 void TCdResourceFm::checkBeforePost() {
     // The record checks guard what the operator typed; sales and write-offs only move the stock.
-    if (!CdCountId->isEnabled()) return;
+    if (!panel_.recordMode()) return;
     const bool isNew = Q->state() == db::Query::Insert;
     if (!recordChecked_) {
         // The row is being left (another row chosen in the grid) and this post runs inside the write's transaction,
@@ -590,7 +575,7 @@ void TCdResourceFm::checkBeforePost() {
         entry.id = isNew ? 0 : Q->field("ID").asInteger();
         entry.number = Q->field("CountId").asString();
         entry.name = Q->field("CdName").asString();
-        entry.rentStandard = CdRentStandard->currentText();
+        entry.rentStandard = standardShown_;
         entry.buyPrice = Q->field("BuyPrice").asMoney();
         entry.setsBought = CdCount->value();
         if (catalogue_.checkRecord(entry) != inventory::RecordRefusal::None ||
@@ -604,18 +589,16 @@ void TCdResourceFm::checkBeforePost() {
     if (Q->field("BuyPrice").isNull()) Q->field("BuyPrice").setMoney(db::Money());
     if (isNew) {
         // The shown standard of a new row was found by its empty price; only an entry chosen carries an Id.
-        const int chosen = CdRentStandard->currentIndex();
-        const inventory::NewTitleValues values = catalogue_.newTitleValues(
-            CdCount->value(), chosen >= 0 ? CdRentStandard->itemData(chosen).toLongLong() : 0);
+        const inventory::NewTitleValues values = catalogue_.newTitleValues(CdCount->value(), chosenStandard_);
         Q->field("stock").setInteger(values.stock);
         Q->field("RentPrice").setMoney(values.rentPrice);
     }
 }
 
 void TCdResourceFm::writeWithRecord() {
-    if (!CdCountId->isEnabled()) return;
+    if (!panel_.recordMode()) return;
     const qint64 id = Q->field("ID").asInteger();
-    const bool series = Q->field("SitComYesOrNo").asString() == kYes;
+    const bool series = vocab::isSeries(Q->field("SitComYesOrNo").asString());
     if (Q->state() == db::Query::Insert) {
         if (!series) return;
         catalogue_.volumes().make(id, Q->field("CountId").asString(), Q->field("CdName").asString(),
@@ -624,7 +607,8 @@ void TCdResourceFm::writeWithRecord() {
     } else {
         if (series) catalogue_.volumes().rename(id, Q->field("CdName").asString());
         // The series flag of an existing title cannot be changed once an edit is saved.
-        CdSitcom->setEnabled(false);
+        panel_.editWritten();
+        showPanel();
     }
 }
 
@@ -657,14 +641,10 @@ void TCdResourceFm::offerMerge(const inventory::TitleEntry& entry) {
 }
 
 void TCdResourceFm::finishSave() {
-    BtnBuy->setEnabled(true);
-    BtnSale->setEnabled(true);
-    BtnDepose->setEnabled(true);
+    panel_.saveFinished();
+    showPanel();
     // Enter goes on with the next purchase, never to a button that deletes.
-    if (BtnBuy->isEnabled())
-        BtnBuy->setFocus();
-    else
-        GridMain->setFocus();
+    BtnBuy->setFocus();
 }
 
 void TCdResourceFm::onDelete() {
@@ -684,27 +664,17 @@ void TCdResourceFm::onDelete() {
         const qint64 id = Q->field("ID").asInteger();
         rereadAfter([&] { catalogue_.deleteTitle(id); });
     }
-    BtnSale->setEnabled(true);
-    BtnDepose->setEnabled(true);
+    panel_.deleteFinished();
+    showPanel();
 }
 
 void TCdResourceFm::onCancel() {
-    auto afterCancel = [this] {
-        BtnBuy->setEnabled(true);
-        BtnSale->setEnabled(true);
-        BtnDepose->setEnabled(true);
-        BtnDelete->setEnabled(true);
-        BtnSave->setEnabled(false);
-        BtnCancel->setEnabled(false);
-        BtnBuy->setFocus();
-    };
     LabStatus->clear();
-    if (CdCountId->isEnabled()) {
-        Q->cancel();
-        afterCancel();
-    }
     // A sale or write-off writes its row only when saved, so there is nothing pending to drop.
-    if (CdSaleDate->isEnabled() || CdDiscardDate->isEnabled()) afterCancel();
+    if (panel_.recordMode()) Q->cancel();
+    panel_.cancelled();
+    showPanel();
+    BtnBuy->setFocus();
 }
 
 void TCdResourceFm::onGridDoubleClick() {
@@ -742,27 +712,17 @@ void TCdResourceFm::startMovement(Movement movement) {
         return;
     }
 
-    BtnSave->setEnabled(true);
-    BtnCancel->setEnabled(true);
-    BtnDelete->setEnabled(false);
-    setRecordInputsEnabled(false);
-    CdRentStandard->setEnabled(false);
+    panel_.movementAccepted(sale ? inventory::Mode::Sale : inventory::Mode::WriteOff);
+    showPanel();
     const QString today = db::dates::toDateText(db::Clock::today());
     const int stock = int(Q->field("stock").asInteger());
     if (sale) {
-        setDiscardInputsEnabled(false);
-        setSaleInputsEnabled(true);
         CdSaleDate->setText(today);
         CdSaleCount->setValue(stock);
     } else {
-        setSaleInputsEnabled(false);
-        setDiscardInputsEnabled(true);
         CdDiscardDate->setText(today);
         CdDiscardCount->setValue(stock);
     }
-    BtnBuy->setEnabled(false);
-    BtnSale->setEnabled(false);
-    BtnDepose->setEnabled(false);
 }
 
 void TCdResourceFm::saveMovement(Movement movement) {
@@ -805,17 +765,14 @@ void TCdResourceFm::saveMovement(Movement movement) {
     if (!priceRead) refuse(QStringLiteral("销售价格必须是不大于1000000000的金额,请重新输入."), CdSalePrice);
     if (series) flag = true;
 
-    BtnBuy->setEnabled(true);
-    BtnDepose->setEnabled(true);
+    panel_.movementWriting();
+    showPanel();
     rereadAfter([&] {
         // Checked above; a refusal now would mean the stock moved meanwhile.
         if (catalogue_.recordStockMove(move)) throw db::Error(QStringLiteral("库存已变化,请重新操作."));
     });
-    if (!series) {
-        // A single title's stock is its own row of the list, written as a record is: saving is over.
-        BtnSave->setEnabled(false);
-        BtnCancel->setEnabled(false);
-    }
+    panel_.movementWritten(series);
+    showPanel();
     LabStatus->setText(QStringLiteral("已保存%1记录:%2 %3套.").arg(what, title).arg(count));
     finishSave();
 }

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "inventory/Catalogue.h"
+#include "inventory/CataloguePanel.h"
 #include "ui/DbControls.h"
 #include "ui/TGridFatherFm.h"
 
@@ -82,6 +83,7 @@ public:
     // Set when a sale (write-off) of a series passed its volume check, cleared when one failed it.
     bool seriesSaleFlag() const { return seriesSaleFlag_; }
     bool seriesDiscardFlag() const { return seriesDiscardFlag_; }
+    const inventory::CataloguePanel& panel() const { return panel_; }
 
 Q_SIGNALS:
     // The operator asked for the conditional query dialog.
@@ -126,15 +128,17 @@ private:
     // grid shows the rows as the database holds them.
     void rereadAfter(const std::function<void()>& action);
 
-    void setRecordInputsEnabled(bool enabled);
-    void setSaleInputsEnabled(bool enabled);
-    void setDiscardInputsEnabled(bool enabled);
+    // Shows the panel's state: which inputs and buttons are enabled.
+    void showPanel();
     bool isSeries();
 
-    db::Query* QType;       // disc types
-    db::Query* QStandards;  // the charge standard list
-    db::Query* QStandard;   // one charge standard
     inventory::Catalogue catalogue_;
+    inventory::CataloguePanel panel_;
+    // The charge standards a purchase offers, in list order, and the one chosen (0: none).
+    QList<inventory::ChargeStandard> offered_;
+    qint64 chosenStandard_ = 0;
+    // The standard shown for the title: of the row's rent, or the entry chosen. A title needs one.
+    QString standardShown_;
 
     bool seriesSaleFlag_ = false;
     bool seriesDiscardFlag_ = false;

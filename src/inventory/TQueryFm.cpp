@@ -15,9 +15,12 @@
 #include "common/Guard.h"
 #include "common/MyMessageBox.h"
 #include "db/Clock.h"
+#include "db/Connection.h"
 #include "db/Errors.h"
 #include "db/JetDialect.h"
 #include "db/Query.h"
+#include "db/Vocabulary.h"
+#include "inventory/Catalogue.h"
 #include "ui/EnterKey.h"
 #include "ui/ViewData.h"
 
@@ -65,7 +68,7 @@ TQueryFm::TQueryFm(QWidget* parent) : QDialog(parent) {
         date->setMaxLength(10);
     }
     QueryType = listInput(QStringLiteral("QueryType"), {}, this);
-    Querysitcom = listInput(QStringLiteral("Querysitcom"), {QStringLiteral("是"), QStringLiteral("否")}, this);
+    Querysitcom = listInput(QStringLiteral("Querysitcom"), {vocab::yes(), vocab::no()}, this);
     Querydvdvcd = listInput(QStringLiteral("Querydvdvcd"), {QStringLiteral("DVD"), QStringLiteral("VCD")}, this);
     Querycountry = listInput(QStringLiteral("Querycountry"),
                              {QStringLiteral("香港"), QStringLiteral("美国"), QStringLiteral("大陆"),
@@ -119,11 +122,7 @@ TQueryFm::TQueryFm(QWidget* parent) : QDialog(parent) {
     setFixedSize(sizeHint().expandedTo(QSize(640, 0)));
 
     // Creation: the disc types as they are now; a type added later can still be typed.
-    guarded([this] {
-        db::Query types;
-        types.reopen(QStringLiteral("select * from TCdType"));
-        for (types.first(); !types.eof(); types.next()) QueryType->addItem(types.field("CdTypes").asString());
-    });
+    guarded([this] { QueryType->addItems(inventory::Catalogue(db::Connection::shared()).discTypes()); });
 }
 
 TQueryFm::Criterion& TQueryFm::addCriterion(const QString& caption, const QString& customCaption,
@@ -142,10 +141,13 @@ TQueryFm::Criterion& TQueryFm::addCriterion(const QString& caption, const QStrin
         inputs[i]->setParent(group);
         row->addWidget(inputs[i], 1);
     }
-    connect(custom, &QRadioButton::toggled, this, [inputs](bool on) {
+    const int index = int(criteria_.size());
+    connect(custom, &QRadioButton::toggled, this, [this, index, inputs](bool on) {
+        chosen_[index] = on;
         for (QWidget* input : inputs) input->setEnabled(on);
     });
     criteria_.push_back({group, unlimited, custom, inputs});
+    chosen_.push_back(false);
     return criteria_.back();
 }
 
@@ -171,7 +173,7 @@ QStringList TQueryFm::buildSql() {
         return column + QStringLiteral(" like ") + jet::containsPattern(inputText(input));
     };
     auto equals = [](const QString& column, QWidget* input) { return column + u'=' + jet::quoted(inputText(input)); };
-    auto chosen = [this](int index) { return criteria_[index].custom->isChecked(); };
+    auto chosen = [this](int index) { return chosen_[index]; };
 
     QStringList lines{QStringLiteral("select * from TCdResource "), QStringLiteral("where")};
     auto add = [&lines](const QString& condition) {

@@ -58,4 +58,6 @@ private:
     void onEnter();
 
     QVector<Criterion> criteria_;
+    // Whether each criterion is chosen ("自定义"), in the same order: what the SQL text is built from.
+    QVector<bool> chosen_;
 };

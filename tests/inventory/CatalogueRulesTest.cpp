@@ -2,6 +2,7 @@
 
 #include "db/Connection.h"
 #include "db/Errors.h"
+#include "db/Sql.h"
 #include "inventory/Catalogue.h"
 #include "support/Fixture.h"
 
@@ -157,6 +158,33 @@ TEST_F(CatalogueRulesTest, ANewTitleStartsWithTheSetsBoughtAndTheChosenStandards
         const inventory::NewTitleValues values = catalogue.newTitleValues(3, c.standardId);
         EXPECT_EQ(values.stock, 3);
         EXPECT_EQ(values.rentPrice, db::Money::fromDouble(c.rent));
+    }
+}
+
+TEST_F(CatalogueRulesTest, TheListsOfferedAreReadInTableOrder) {
+    const QString quoted = QStringLiteral("新\"片'");
+    db::run(db::Connection::shared(), "insert into TChargeStandard (ChargeName, RentSum) values (?, ?)", quoted,
+            db::Money::fromDouble(3.5));
+    db::run(db::Connection::shared(), "insert into TChargeStandard (ChargeName, RentSum) values (?, ?)",
+            QStringLiteral("同价"), db::Money::fromDouble(3.5));
+    db::run(db::Connection::shared(), "insert into TCdType (CdTypes) values (?)", quoted);
+    EXPECT_EQ(catalogue.discTypes(), (QStringList{QStringLiteral("其它类型"), quoted}));
+
+    QStringList offered;
+    for (const inventory::ChargeStandard& standard : catalogue.chargeStandards())
+        offered << standard.name + standard.rent.toString();
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("默认标准2"), quoted + "3.5", QStringLiteral("同价3.5")}));
+
+    const qint64 id = scalarInt("select Id from TChargeStandard where RentSum=3.5 and ChargeName<>\"同价\"");
+    EXPECT_EQ(catalogue.standardRent(id), db::Money::fromDouble(3.5));
+    EXPECT_FALSE(catalogue.standardRent(id + 100));
+    struct Case {
+        double rent;
+        QString name;
+    } cases[] = {{3.5, quoted}, {2, QStringLiteral("默认标准")}, {0, {}}, {2.0001, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rent);
+        EXPECT_EQ(catalogue.standardNameForRent(db::Money::fromDouble(c.rent)), c.name);
     }
 }
 
@@ -332,6 +360,63 @@ TEST_F(CatalogueRulesTest, ASaleOrWriteOffThatFailsHalfwayLeavesNothing) {
         EXPECT_THROW(catalogue.recordStockMove({id, c.kind, 1, db::Money()}), db::Error);
         stopRefusing();
         EXPECT_EQ(snapshot(), before);
+    }
+}
+
+// Texts that broke statements joined from pieces. Each is a title's number, name, director and synopsis at once;
+// every action finds the title by them and leaves them as they were.
+TEST_F(CatalogueRulesTest, HostileTextsRoundTripThroughEveryAction) {
+    const QString cases[] = {
+        QStringLiteral("他说\"好\"'吧'"), QStringLiteral("#2004-5-1#"),     QStringLiteral("*英雄*"),
+        QStringLiteral("[a-z]%_"),        QStringLiteral("第一行\n第二行"), QString(10000, QChar(u'碟')),
+    };
+    const db::Connection& connection = db::Connection::shared();
+    for (const QString& text : cases) {
+        SCOPED_TRACE(text.left(20).toStdString());
+        exec("delete * from TCdResource");
+        exec("delete * from Sitcom");
+        auto add = [&](const QString& number, const QString& series) {
+            db::run(connection,
+                    "insert into TCdResource (CountId, CdName, CdDirector, Intrduction, SitComYesOrNo, stock, "
+                    "BuySeriesCount, BuyPrice, PerPieces) values (?, ?, ?, ?, ?, 4, 4, 10, 4)",
+                    number, text, text, text, series);
+            return db::integerOf(connection, "select max(ID) from TCdResource");
+        };
+        const qint64 single = add(text, QStringLiteral("否"));
+        const qint64 series = add(text + QStringLiteral("S"), QStringLiteral("是"));
+
+        EXPECT_EQ(catalogue.checkRecord({0, text, QStringLiteral("片"), QStringLiteral("默认标准")}),
+                  RecordRefusal::NumberInUse);
+        EXPECT_EQ(catalogue.checkRecord({single, text, text, QStringLiteral("默认标准")}), RecordRefusal::None);
+        EXPECT_EQ(catalogue.sameNamedSingles(text, 0), (QList<qint64>{single}));
+        EXPECT_TRUE(catalogue.sameNamedSingles(text.left(1), 0).isEmpty());  // a name is no pattern
+
+        catalogue.mergePurchase(single, 2);
+        EXPECT_FALSE(catalogue.recordStockMove({single, StockMoveKind::Sale, 1, db::Money::fromInt(3)}));
+        EXPECT_EQ(catalogue.volumes().make(series, text, text, 4, 4), 2);
+        catalogue.volumes().rename(series, text + text);
+        EXPECT_FALSE(catalogue.recordStockMove({series, StockMoveKind::WriteOff, 1, db::Money()}));
+
+        db::Sql title(connection,
+                      "select CountId, CdName, CdDirector, Intrduction, stock from TCdResource where ID = ?", single);
+        ASSERT_TRUE(title.next());
+        EXPECT_EQ(title.text(0), text);
+        EXPECT_EQ(title.text(1), text);
+        EXPECT_EQ(title.text(2), text);
+        EXPECT_EQ(title.text(3), text);
+        EXPECT_EQ(title.integer(4), 5);
+        db::Sql volumes(connection, "select CdCountId, CdCountName, Stock from Sitcom where CdId = ? order by Id",
+                        series);
+        for (const char* suffix : {"-12", "-34"}) {
+            ASSERT_TRUE(volumes.next());
+            EXPECT_EQ(volumes.text(0), text + QString::fromLatin1(suffix));
+            EXPECT_EQ(volumes.text(1), text + text);
+            EXPECT_EQ(volumes.integer(2), 3);
+        }
+
+        catalogue.deleteTitle(series);
+        EXPECT_EQ(count("Sitcom"), 0);
+        EXPECT_EQ(count("TCdResource"), 1);
     }
 }
 

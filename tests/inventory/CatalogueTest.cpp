@@ -388,3 +388,41 @@ TEST_F(FirstDockingTest, TheListIsReadAgainWhenTheCatalogueIsFirstOpened) {
 }
 
 }  // namespace
+
+namespace {
+
+// The controls show the panel's state through every mode: nothing is enabled or disabled beside it.
+TEST_F(CatalogueTest, TheControlsShowThePanelsState) {
+    addTitle("A1", "英雄", "否", 3);
+    select("A1");
+    auto expectShown = [this](inventory::Mode mode) {
+        EXPECT_EQ(fm->panel().mode(), mode);
+        const inventory::PanelInputs inputs = fm->panel().inputs();
+        for (QWidget* input : std::initializer_list<QWidget*>{
+                 fm->CdCountId, fm->CdName, fm->CdBuyDate, fm->CdPrice, fm->CdType1, fm->CdPerCount, fm->CdCount,
+                 fm->CdRegion, fm->CdType2, fm->CdType3, fm->CdPlayer, fm->CdDirector, fm->CdIntroduce, fm->CdPosition})
+            EXPECT_EQ(input->isEnabled(), inputs.record) << input->objectName().toStdString();
+        EXPECT_EQ(fm->CdSitcom->isEnabled(), inputs.seriesFlag);
+        EXPECT_EQ(fm->CdRentStandard->isEnabled(), inputs.rentStandard);
+        for (QWidget* input : std::initializer_list<QWidget*>{fm->CdSaleDate, fm->CdSalePrice, fm->CdSaleCount})
+            EXPECT_EQ(input->isEnabled(), inputs.sale) << input->objectName().toStdString();
+        EXPECT_EQ(fm->CdDiscardDate->isEnabled(), inputs.writeOff);
+        EXPECT_EQ(fm->CdDiscardCount->isEnabled(), inputs.writeOff);
+        const inventory::PanelButtons& b = fm->panel().buttons();
+        EXPECT_EQ(buttons(), (ButtonStates{b.buy, b.sale, b.depose, b.save, b.del, b.cancel}));
+    };
+    expectShown(inventory::Mode::Record);
+    fm->BtnBuy->click();
+    expectShown(inventory::Mode::Purchase);
+    fm->BtnCancel->click();
+    fm->BtnSale->click();
+    expectShown(inventory::Mode::Sale);
+    fm->BtnDepose->click();  // disabled: nothing changes
+    fm->BtnCancel->click();
+    fm->BtnDepose->click();
+    expectShown(inventory::Mode::WriteOff);
+    fm->BtnCancel->click();
+    expectShown(inventory::Mode::WriteOff);
+}
+
+}  // namespace
