@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "common/Controls.h"
 #include "common/Guard.h"
 #include "common/Modal.h"
 #include "common/MyMessageBox.h"
@@ -219,11 +220,9 @@ void TCdResourceFm::buildEditPanel() {
     discard->addWidget(fieldLabel(QStringLiteral("作废套数:"), CdDiscardCount, GroupDiscard), 1, 0);
     discard->addWidget(CdDiscardCount, 1, 1);
 
+    // Enter is the view's own: a focused button acts, anywhere else it moves on.
     auto makeButton = [panel](const QString& name, const QString& caption) {
-        auto* button = new QPushButton(caption, panel);
-        button->setObjectName(name);
-        button->setAutoDefault(false);
-        return button;
+        return namedButton(name, caption, panel, EnterOnFocus::LeftToView);
     };
     BtnBuy = makeButton(QStringLiteral("BtnBuy"), QStringLiteral("购买"));
     BtnSale = makeButton(QStringLiteral("BtnSale"), QStringLiteral("销售"));
