@@ -172,6 +172,8 @@ const QMap<QString, QVector<ColumnDef>>& schemaColumns() {
         createSchema(reference);
         for (const char* table : kSystemTables)
             all.insert(QString::fromLatin1(table), columnsOf(reference.handle(), QString::fromLatin1(table)));
+        for (const AddedTable& table : kAddedTables)
+            all.insert(QString::fromLatin1(table.name), columnsOf(reference.handle(), QString::fromLatin1(table.name)));
         return all;
     }();
     return columns;
@@ -185,9 +187,27 @@ qint64 countOf(sqlite3* handle, const QByteArray& sql, const QByteArray& bound =
 // Why a file that holds every table of this system still cannot serve the shop; empty when it can. Without the
 // columns the statements fail, without the super user nobody can log in, and a trigger or view of another program
 // would run or answer behind every statement.
+int fileVersion(sqlite3* handle) {
+    const QStringList rows = textRows(handle, "PRAGMA user_version");
+    return rows.isEmpty() ? 0 : rows.first().toInt();
+}
+
+QString newerVersionFault(int version) {
+    return QStringLiteral("它由较新版本的本系统写成(数据版本%1),本程序只能使用到数据版本%2的文件,请使用新版本的程序")
+        .arg(version)
+        .arg(kSchemaVersion);
+}
+
 QString schemaFault(sqlite3* handle) {
-    for (const char* name : kSystemTables) {
-        const QString table = QString::fromLatin1(name);
+    const int version = fileVersion(handle);
+    if (version > kSchemaVersion) return newerVersionFault(version);
+    // The tables of the first release, and those a later version added once the file has that version (an older
+    // file gains them when it is opened).
+    QStringList tables;
+    for (const char* name : kSystemTables) tables << QString::fromLatin1(name);
+    for (const AddedTable& added : kAddedTables)
+        if (added.version <= version) tables << QString::fromLatin1(added.name);
+    for (const QString& table : tables) {
         const QVector<ColumnDef> present = columnsOf(handle, table);
         QMap<QString, QString> presentTypes;
         for (const ColumnDef& c : present) presentTypes.insert(c.name.toLower(), c.type);
@@ -298,6 +318,7 @@ void Connection::open(const QString& path, const QByteArray& key) {
         if (file.size() == 0) throw notThisSystem(path);
         openWithFlags(path, key, SQLITE_OPEN_READWRITE);
         try {
+            upgradeOlderFile();
             requireUsableSchema();
             requireWritable();
         } catch (...) {
@@ -350,6 +371,23 @@ void Connection::openWithFlags(const QString& path, const QByteArray& key, int f
     key_ = key;
 }
 
+void Connection::upgradeOlderFile() {
+    const int version = fileVersion(handle_);
+    if (version > kSchemaVersion)
+        throw Error(QStringLiteral("数据库文件%1不能使用:%2。").arg(path_, newerVersionFault(version)));
+    if (version == kSchemaVersion) return;
+    // Only a file of this system is changed, and only one it may write.
+    if (!missingTables(handle_).isEmpty()) throw notThisSystem(path_);
+    requireWritable();
+    try {
+        upgradeSchema(*this);
+    } catch (const Error&) {
+        // A damaged table stops the upgrade: say what is wrong with the file rather than which step failed.
+        requireUsableSchema();
+        throw;
+    }
+}
+
 void Connection::requireUsableSchema() const {
     if (!missingTables(handle_).isEmpty()) throw notThisSystem(path_);
     const QString fault = schemaFault(handle_);
@@ -394,6 +432,14 @@ void Connection::exportTo(const QString& path) const {
     run("ATTACH DATABASE ? AS orvane_copy KEY ?", path.toUtf8(), key_);
     try {
         run("SELECT sqlcipher_export('orvane_copy')");
+    } catch (...) {
+        sqlite3_exec(handle, "DETACH DATABASE orvane_copy", nullptr, nullptr, nullptr);
+        throw;
+    }
+    // The copy is of the same version as the live file; the export does not carry the version over by itself.
+    const QByteArray version = QByteArray::number(fileVersion(handle));
+    try {
+        run(QByteArray("PRAGMA orvane_copy.user_version = " + version).constData());
     } catch (...) {
         sqlite3_exec(handle, "DETACH DATABASE orvane_copy", nullptr, nullptr, nullptr);
         throw;

@@ -95,6 +95,8 @@ public:
 
 private:
     void openWithFlags(const QString& path, const QByteArray& key, int flags);
+    // A file of an older version gains what this version adds; a newer one is refused, changed in nothing.
+    void upgradeOlderFile();
     void requireUsableSchema() const;
     void requireWritable() const;
     sqlite3* handle_ = nullptr;

@@ -129,6 +129,42 @@ CREATE TABLE TbAwoke (Awoke TEXT COLLATE NOCASE);
 CREATE TABLE CdCycle (Cycle INTEGER);
 )SQL";
 
+// What each version adds to the one before it, in order: version i + 1 is made by kUpgrades[i].
+const char* const kUpgrades[] = {
+    // 1: the money journal and the audit trail, appended to and never changed by any action.
+    R"SQL(
+CREATE TABLE TMoneyJournal (
+  Id INTEGER PRIMARY KEY AUTOINCREMENT,
+  OccurTime DATE,
+  Operator TEXT COLLATE NOCASE,
+  Kind TEXT COLLATE NOCASE,
+  Amount CURRENCY,
+  SheetId INTEGER,
+  ItemId INTEGER,
+  MemberId TEXT COLLATE NOCASE,
+  CdId INTEGER,
+  Reverses INTEGER,
+  Reason TEXT COLLATE NOCASE
+);
+CREATE INDEX TMoneyJournal_Time ON TMoneyJournal (OccurTime);
+CREATE TABLE TAuditLog (
+  Id INTEGER PRIMARY KEY AUTOINCREMENT,
+  OccurTime DATE,
+  Operator TEXT COLLATE NOCASE,
+  Kind TEXT COLLATE NOCASE,
+  Detail MEMO TEXT COLLATE NOCASE
+);
+CREATE INDEX TAuditLog_Time ON TAuditLog (OccurTime);
+)SQL",
+};
+static_assert(sizeof(kUpgrades) / sizeof(kUpgrades[0]) == kSchemaVersion, "one upgrade per version");
+
+void applyUpgrades(Connection& connection, int from) {
+    for (int version = from; version < kSchemaVersion; ++version)
+        connection.execEngine(QString::fromUtf8(kUpgrades[version]));
+    connection.execEngine(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
+}
+
 // The figures of a period read these instead of the wide rows: a month's rentals lie scattered over the whole table.
 const char* const kStatisticsIndexes = R"SQL(
 CREATE INDEX IF NOT EXISTS TRentList_Period ON TRentList (OccurDate, Id_RentOperation, Back, RentPrice);
@@ -137,9 +173,12 @@ CREATE INDEX IF NOT EXISTS TCdResource_Bought ON TCdResource (BuyDate, BuyPrice,
 )SQL";
 }  // namespace
 
+const AddedTable kAddedTables[2] = {{"TMoneyJournal", 1}, {"TAuditLog", 1}};
+
 void createSchema(Connection& connection) {
     connection.execEngine(QString::fromUtf8(kSchema));
     connection.execEngine(QString::fromUtf8(kStatisticsIndexes));
+    applyUpgrades(connection, 0);
     connection.execEngine(
         QStringLiteral("INSERT INTO TPerson (PersonName) VALUES ('%1');"
                        "INSERT INTO TAuthority (UserName, Passward, Authority) VALUES ('%1', '%2', 0);"
@@ -156,6 +195,25 @@ void createSchema(Connection& connection) {
             .arg(fresh::kTimeLimitDays)
             .arg(QString::fromUtf8(fresh::kReminderOn))
             .arg(fresh::kCycleDays));
+}
+
+int schemaVersion(Connection& connection) {
+    Statement statement(connection, QStringLiteral("PRAGMA user_version"));
+    return statement.step() ? int(statement.columnInt(0)) : 0;
+}
+
+void upgradeSchema(Connection& connection) {
+    const int version = schemaVersion(connection);
+    if (version >= kSchemaVersion) return;
+    // IMMEDIATE: no other program may write between the version read and the upgrade.
+    connection.execEngine(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        applyUpgrades(connection, version);
+        connection.execEngine(QStringLiteral("COMMIT"));
+    } catch (...) {
+        connection.execEngine(QStringLiteral("ROLLBACK"));
+        throw;
+    }
 }
 
 void writeFreshDatabase(const QString& path) {

@@ -19,8 +19,24 @@ inline constexpr const char* kReminderOn = "是";
 inline constexpr int kCycleDays = 1;
 }  // namespace fresh
 
-// Creates the sixteen tables and the rows that must always exist on an empty connection.
+// The version of the tables this program reads and writes, kept in the file's user_version. Version 0 is the
+// sixteen tables of the first release; each later version adds tables or columns, never removes or renames one.
+inline constexpr int kSchemaVersion = 1;
+
+// A table added after the first release, with the version that added it.
+struct AddedTable {
+    const char* name;
+    int version;
+};
+extern const AddedTable kAddedTables[2];
+
+// Creates the tables of this version and the rows that must always exist on an empty connection.
 void createSchema(Connection& connection);
+// The schema version of the open file.
+int schemaVersion(Connection& connection);
+// Brings a file of an older version up to this one, in one transaction: either every step is applied and the version
+// written, or the file stays as it was. Does nothing for a file of this version; a newer one is not touched.
+void upgradeSchema(Connection& connection);
 // Writes a fresh encrypted database file; refuses (db::Error) when the file already exists.
 void writeFreshDatabase(const QString& path);
 
