@@ -19,6 +19,7 @@
 #include "db/JetDialect.h"
 #include "members/TFindMemberFm.h"
 #include "rental/DiscLookup.h"
+#include "rental/ShopSettings.h"
 #include "rental/TRechoningAllFm.h"
 #include "rental/TReckoningFm.h"
 #include "rental/TSelectcdFm.h"
@@ -228,14 +229,12 @@ void TCdRentListFm::openSheet() {
     BtnCancelCheck->setVisible(continued);
     BtnBack->setVisible(continued);
     if (continued) {
-        db::Query sheet;
-        sheet.reopen(QStringLiteral("select * from TRentOperation where ID=") + jet::number(sheetId_));
-        if (!sheet.isEmpty()) {
-            RentPerson->setEditText(sheet.field(QStringLiteral("RentPerson")).asString());
-            PersonId->setText(sheet.field(QStringLiteral("PersonId")).asString());
-            CdPrice->setText(sheet.field(QStringLiteral("Deposit")).asString());
-            OtherMortagage->setText(sheet.field(QStringLiteral("OtherMortagage")).asString());
-            RentExplain->setText(sheet.field(QStringLiteral("Explain")).asString());
+        if (const auto sheet = rentals_.sheet(sheetId_)) {
+            RentPerson->setEditText(sheet->renter.kind);
+            PersonId->setText(sheet->renter.memberId);
+            CdPrice->setText(sheet->deposit.toString());
+            OtherMortagage->setText(sheet->otherPledge);
+            RentExplain->setText(sheet->remark);
         }
         PersonId->setEnabled(false);
         findmember->setVisible(true);
@@ -243,10 +242,7 @@ void TCdRentListFm::openSheet() {
         Allow->setText(QString::number(member.allow));
         Remain->setText(QString::number(member.remain));
     } else {
-        db::Query deposit;
-        deposit.reopen(QStringLiteral("select * from TbMortagage"));
-        CdPrice->setText(deposit.isEmpty() ? QStringLiteral("0")
-                                           : deposit.field(QStringLiteral("MortagageSum")).asString());
+        CdPrice->setText(rental::ShopSettings().defaultDeposit().toString());
         RentPerson->setCurrentIndex(0);
         RentPerson->setEditText(rental::walkInRenter());
         PersonId->setEnabled(false);
@@ -394,11 +390,7 @@ void TCdRentListFm::onAdd() {
         RentPrice->setEnabled(true);
         Allow->setEnabled(false);
         Remain->setEnabled(false);
-        db::Query cycle;
-        cycle.reopen(QStringLiteral("select * from CdCycle"));
-        LabelCycle->setText(QStringLiteral("元每") +
-                            (cycle.isEmpty() ? QString() : cycle.field(QStringLiteral("Cycle")).asString()) +
-                            QStringLiteral("天"));
+        LabelCycle->setText(QStringLiteral("元每") + rental::ShopSettings().billingCycle() + QStringLiteral("天"));
         LabelCycle->setVisible(true);
     }
     entryDate_ = db::Clock::today();
