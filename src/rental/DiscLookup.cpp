@@ -2,20 +2,24 @@
 
 #include "db/Connection.h"
 #include "db/JetDialect.h"
-#include "db/Query.h"
+#include "db/Sql.h"
+#include "db/Vocabulary.h"
 
 namespace rental {
 
 namespace {
-Title titleOf(db::Query& q) {
+// The columns titleOf reads, in its order.
+#define TITLE_COLUMNS "ID, CountId, CdName, Types, RentPrice, stock, SitComYesOrNo"
+
+Title titleOf(const db::Sql& q) {
     Title t;
-    t.id = q.field(QStringLiteral("ID")).asInteger();
-    t.countId = q.field(QStringLiteral("CountId")).asString();
-    t.name = q.field(QStringLiteral("CdName")).asString();
-    t.types = q.field(QStringLiteral("Types")).asString();
-    t.rentPrice = q.field(QStringLiteral("RentPrice")).asMoney();
-    t.stock = q.field(QStringLiteral("stock")).asInteger();
-    t.series = q.field(QStringLiteral("SitComYesOrNo")).asString() == QStringLiteral("是");
+    t.id = q.integer(0);
+    t.countId = q.text(1);
+    t.name = q.text(2);
+    t.types = q.text(3);
+    t.rentPrice = q.money(4);
+    t.stock = q.integer(5);
+    t.series = vocab::isSeries(q.text(6));
     return t;
 }
 }  // namespace
@@ -24,29 +28,28 @@ DiscLookup::DiscLookup(db::Connection& connection) : connection_(connection) {}
 
 DiscLookup::DiscLookup() : DiscLookup(db::Connection::shared()) {}
 
+// Whether none, one or several titles match is all the lookup needs: one pass that stops at the second.
 Matches DiscLookup::byNumber(const QString& text) {
-    return find(QStringLiteral("CountId"), text);
+    return matchesOf(db::Sql(connection_, "select " TITLE_COLUMNS " from TCdResource where CountId like ? limit 2",
+                             u'*' + text + u'*'));
 }
 
 Matches DiscLookup::byName(const QString& text) {
-    return find(QStringLiteral("CdName"), text);
+    return matchesOf(db::Sql(connection_, "select " TITLE_COLUMNS " from TCdResource where CdName like ? limit 2",
+                             u'*' + text + u'*'));
 }
 
-Matches DiscLookup::find(const QString& column, const QString& text) {
-    // Whether none, one or several titles match is all the lookup needs: one pass that stops at the second.
-    db::Query q(nullptr, {}, &connection_);
-    q.reopen(QStringLiteral("select * from TCdResource where ") + column + QStringLiteral(" like ") +
-             jet::containsPattern(text) + QStringLiteral(" limit 2"));
+Matches DiscLookup::matchesOf(db::Sql&& q) {
     Matches matches;
-    matches.count = q.recordCount();
-    if (!q.isEmpty()) matches.first = titleOf(q);
+    while (q.next()) {
+        if (matches.count++ == 0) matches.first = titleOf(q);
+    }
     return matches;
 }
 
 std::optional<Title> DiscLookup::byId(qint64 id) {
-    db::Query q(nullptr, {}, &connection_);
-    q.reopen(QStringLiteral("select * from TCdResource where Id=") + jet::number(id));
-    if (q.isEmpty()) return std::nullopt;
+    db::Sql q(connection_, "select " TITLE_COLUMNS " from TCdResource where ID = ?", id);
+    if (!q.next()) return std::nullopt;
     return titleOf(q);
 }
 

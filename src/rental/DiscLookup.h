@@ -8,7 +8,8 @@
 
 namespace db {
 class Connection;
-}
+class Sql;
+}  // namespace db
 
 namespace rental {
 
@@ -43,7 +44,7 @@ public:
     static QString listSql(const QString& number, const QString& name);
 
 private:
-    Matches find(const QString& column, const QString& text);
+    static Matches matchesOf(db::Sql&& q);
     db::Connection& connection_;
 };
 

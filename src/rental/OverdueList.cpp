@@ -1,22 +1,18 @@
 #include "rental/OverdueList.h"
 
 #include "db/JetDialect.h"
-#include "db/Query.h"
+#include "rental/ShopSettings.h"
 
 namespace rental {
 
 OverdueList::OverdueList(db::Connection& connection) : connection_(connection) {}
 
 bool OverdueList::remindersOn() const {
-    db::Query q(nullptr, {}, &connection_);
-    q.reopen(QStringLiteral("select * from TbAwoke"));
-    return q.field(QStringLiteral("Awoke")).asString() != QStringLiteral("否");
+    return ShopSettings(connection_).remindersOn();
 }
 
 qint64 OverdueList::timeLimit() const {
-    db::Query q(nullptr, {}, &connection_);
-    q.reopen(QStringLiteral("select timelimited from Timelimited"));
-    return q.field(QStringLiteral("timelimited")).asInteger();
+    return ShopSettings(connection_).timeLimit();
 }
 
 QString OverdueList::listSql(qint64 limitDays) {

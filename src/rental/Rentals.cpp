@@ -1,26 +1,13 @@
 #include "rental/Rentals.h"
 
-#include <QStringList>
+#include <QSet>
 
 #include "db/Connection.h"
 #include "db/Errors.h"
-#include "db/JetDialect.h"
-#include "db/Query.h"
+#include "db/Sql.h"
 #include "db/Transaction.h"
-#include "members/MemberCommon.h"
 
 namespace rental {
-
-namespace {
-
-QString idList(const QVector<qint64>& ids) {
-    QStringList parts;
-    parts.reserve(ids.size());
-    for (qint64 id : ids) parts << QString::number(id);
-    return u'(' + parts.join(u',') + u')';
-}
-
-}  // namespace
 
 db::Money chargeFor(db::Money pricePerDay, qint64 daysOut) {
     return pricePerDay * (daysOut > 0 ? daysOut : 1);
@@ -61,25 +48,17 @@ Rentals::Rentals(db::Connection& connection) : connection_(connection) {}
 
 Rentals::Rentals() : Rentals(db::Connection::shared()) {}
 
-qint64 Rentals::scalar(const QString& jetText) {
-    db::Query q(nullptr, {}, &connection_);
-    q.reopen(jetText);
-    return q.isEmpty() ? 0 : q.field(0).asInteger();
-}
-
 MemberState Rentals::member(const QString& memberId) {
     MemberState state;
-    db::Query q(nullptr, {}, &connection_);
-    q.reopen(QStringLiteral("select * from TMemberResource where PersonId=") + jet::quoted(memberId));
-    if (q.isEmpty()) return state;
+    db::Sql q(connection_,
+              "select AllowDaysOrCounts, RemainDaysOrCounts, AttributeType from TMemberResource where PersonId = ?",
+              memberId);
+    if (!q.next()) return state;
     state.found = true;
-    state.allow = q.field(QStringLiteral("AllowDaysOrCounts")).asInteger();
-    state.remain = q.field(QStringLiteral("RemainDaysOrCounts")).asInteger();
-    db::Query scheme(nullptr, {}, &connection_);
-    scheme.reopen(QStringLiteral("select * from TMemberSystem where SystemName=") +
-                  jet::quoted(q.field(QStringLiteral("AttributeType")).asString()));
-    state.byCounts =
-        !scheme.isEmpty() && scheme.field(QStringLiteral("SystemType")).asString() == members::countScheme();
+    state.allow = q.integer(0);
+    state.remain = q.integer(1);
+    db::Sql scheme(connection_, "select SystemType from TMemberSystem where SystemName = ?", q.text(2));
+    state.byCounts = scheme.next() && scheme.text(0) == vocab::countScheme();
     return state;
 }
 
@@ -96,13 +75,12 @@ MemberState Rentals::beginEntry(const Renter& renter) {
     MemberState state = member(renter.memberId);
     if (!state.found || state.byCounts) return state;
     // A scheme by days: what is left is the days granted minus the days since joining.
-    db::Query q(nullptr, {}, &connection_);
-    q.reopen(QStringLiteral("select datediff(\"d\",OpenAccountDate,now()) as usedays,AllowDaysOrCounts,"
-                            "RemainDaysOrCounts from TMemberResource where PersonId=") +
-             jet::quoted(renter.memberId));
-    state.remain = state.allow - q.field(QStringLiteral("usedays")).asInteger();
-    q.execSql(QStringLiteral("update TMemberResource set RemainDaysOrCounts=") + jet::number(state.remain) +
-              QStringLiteral(" where PersonId=") + jet::quoted(renter.memberId));
+    state.remain = state.allow - db::integerOf(connection_,
+                                               "select datediff('d', OpenAccountDate, now()) from TMemberResource "
+                                               "where PersonId = ?",
+                                               renter.memberId);
+    db::run(connection_, "update TMemberResource set RemainDaysOrCounts = ? where PersonId = ?", state.remain,
+            renter.memberId);
     return state;
 }
 
@@ -115,29 +93,25 @@ SavedItem Rentals::saveItem(qint64 sheetId, const Renter& renter, const NewItem&
 
     db::Transaction transaction(connection_);
     setTicks(unreturnedTicks, false);
-    db::Query q(nullptr, {}, &connection_);
     // The stock is taken only while a copy is left, whatever else lent since the lookup: the check and the taking
     // are one statement.
-    q.reopen(QStringLiteral("select ID, SitComYesOrNo from TCdResource where CountId=") + jet::quoted(item.number));
-    if (!q.isEmpty() && q.field(QStringLiteral("SitComYesOrNo")).asString() == no()) {
-        q.execSql(QStringLiteral("update TCdResource set stock=stock-1 where stock>0 and ID=") +
-                  jet::number(q.field(QStringLiteral("ID")).asInteger()));
-        if (connection_.changes() == 0) throw Refused(Refusal::TitleOutOfStock);
-    } else {
-        q.reopen(QStringLiteral("select Id from Sitcom where CdCountId=") + jet::quoted(item.number));
-        if (!q.isEmpty()) {
-            q.execSql(QStringLiteral("update Sitcom set Stock=Stock-1 where Stock>0 and Id=") +
-                      jet::number(q.field(0).asInteger()));
-            if (connection_.changes() == 0) throw Refused(Refusal::VolumeOutOfStock);
-        }
+    db::Sql title(connection_, "select ID, SitComYesOrNo from TCdResource where CountId = ?", item.number);
+    if (title.next() && title.text(1) == no()) {
+        if (db::run(connection_, "update TCdResource set stock = stock - 1 where stock > 0 and ID = ?",
+                    title.integer(0)) == 0)
+            throw Refused(Refusal::TitleOutOfStock);
+    } else if (const qint64 volume =
+                   db::integerOf(connection_, "select Id from Sitcom where CdCountId = ?", item.number)) {
+        if (db::run(connection_, "update Sitcom set Stock = Stock - 1 where Stock > 0 and Id = ?", volume) == 0)
+            throw Refused(Refusal::VolumeOutOfStock);
     }
     // Until its sheet is confirmed an item keeps the member it was lent to.
-    const QString pendingMember = sheetId == 0 && renter.isMember() ? renter.memberId : QString();
-    q.execSql(QStringLiteral("insert into TRentList (Id_RentOperation, OccurDate, CdCountId_TCdResource, "
-                             "CdName_TCdResource, RentPrice, Back, TimeLimited) values (") +
-              jet::number(sheetId) + u',' + jet::dateLiteral(item.date) + u',' + jet::quoted(item.number) + u',' +
-              jet::quoted(item.name) + u',' + jet::number(price) + QStringLiteral(",false,") +
-              (pendingMember.isEmpty() ? QStringLiteral("null") : jet::quoted(pendingMember)) + u')');
+    std::optional<QString> pendingMember;
+    if (sheetId == 0 && renter.isMember()) pendingMember = renter.memberId;
+    db::run(connection_,
+            "insert into TRentList (Id_RentOperation, OccurDate, CdCountId_TCdResource, CdName_TCdResource, "
+            "RentPrice, Back, TimeLimited) values (?, ?, ?, ?, ?, ?, ?)",
+            sheetId, item.date, item.number, item.name, price, false, pendingMember);
     SavedItem saved;
     saved.itemId = connection_.lastInsertRowId();
     if (renter.isMember()) changeMemberRemain(renter.memberId, -1);
@@ -146,45 +120,49 @@ SavedItem Rentals::saveItem(qint64 sheetId, const Renter& renter, const NewItem&
     return saved;
 }
 
+std::optional<SheetHeader> Rentals::sheet(qint64 sheetId) {
+    db::Sql q(connection_,
+              "select OccurPerson, RentPerson, PersonId, Deposit, OtherMortagage, Explain, RentCount "
+              "from TRentOperation where ID = ?",
+              sheetId);
+    if (!q.next()) return std::nullopt;
+    return SheetHeader{q.text(0), Renter{q.text(1), q.text(2)}, q.money(3), q.text(4), q.text(5), q.text(6)};
+}
+
 qint64 Rentals::confirmNewSheet(const SheetHeader& header) {
     db::Transaction transaction(connection_);
     if (sheetItems(0) == 0) throw Refused(Refusal::NoItems);
-    db::Query q(nullptr, {}, &connection_);
-    q.execSql(QStringLiteral("insert into TRentOperation (OccurPerson, RentPerson, PersonId, Deposit, OtherMortagage, "
-                             "Explain, RentCount, BackStatus) values (") +
-              jet::quoted(header.handler) + u',' + jet::quoted(header.renter.kind) + u',' +
-              jet::quoted(header.renter.memberId) + u',' + jet::number(header.deposit) + u',' +
-              jet::quoted(header.otherPledge) + u',' + jet::quoted(header.remark) + u',' +
-              jet::quoted(header.rentCount) + u',' + jet::quoted(no()) + u')');
+    db::run(connection_,
+            "insert into TRentOperation (OccurPerson, RentPerson, PersonId, Deposit, OtherMortagage, Explain, "
+            "RentCount, BackStatus) values (?, ?, ?, ?, ?, ?, ?, ?)",
+            header.handler, header.renter.kind, header.renter.memberId, header.deposit, header.otherPledge,
+            header.remark, header.rentCount, no());
     const qint64 newId = connection_.lastInsertRowId();
-    q.execSql(QStringLiteral("update TRentList set Id_RentOperation=") + jet::number(newId) +
-              QStringLiteral(", TimeLimited=null where Id_RentOperation=0"));
+    db::run(connection_, "update TRentList set Id_RentOperation = ?, TimeLimited = null where Id_RentOperation = 0",
+            newId);
     transaction.commit();
     return newId;
 }
 
 void Rentals::confirmSheet(qint64 sheetId, const SheetHeader& header) {
-    db::Query q(nullptr, {}, &connection_);
-    q.execSql(QStringLiteral("update TRentOperation set OccurPerson=") + jet::quoted(header.handler) +
-              QStringLiteral(", RentPerson=") + jet::quoted(header.renter.kind) + QStringLiteral(", PersonId=") +
-              jet::quoted(header.renter.memberId) + QStringLiteral(", Deposit=") + jet::number(header.deposit) +
-              QStringLiteral(", OtherMortagage=") + jet::quoted(header.otherPledge) + QStringLiteral(", Explain=") +
-              jet::quoted(header.remark) + QStringLiteral(", RentCount=") + jet::quoted(header.rentCount) +
-              QStringLiteral(", BackStatus=") + jet::quoted(no()) + QStringLiteral(" where ID=") +
-              jet::number(sheetId));
+    db::run(connection_,
+            "update TRentOperation set OccurPerson = ?, RentPerson = ?, PersonId = ?, Deposit = ?, "
+            "OtherMortagage = ?, Explain = ?, RentCount = ?, BackStatus = ? where ID = ?",
+            header.handler, header.renter.kind, header.renter.memberId, header.deposit, header.otherPledge,
+            header.remark, header.rentCount, no(), sheetId);
 }
 
 DeleteResult Rentals::deleteItem(qint64 itemId, qint64 sheetId, const Renter& renter,
                                  const QVector<qint64>& unreturnedTicks, bool dropEmptySheet) {
     db::Transaction transaction(connection_);
     setTicks(unreturnedTicks, false);
-    db::Query q(nullptr, {}, &connection_);
-    q.reopen(QStringLiteral("select * from TRentList where ID=") + jet::number(itemId));
-    if (q.isEmpty()) throw db::Error(QStringLiteral("该出租记录已不存在。"));
-    const qint64 itemSheet = q.field(QStringLiteral("Id_RentOperation")).asInteger();
-    const QString number = q.field(QStringLiteral("CdCountId_TCdResource")).asString();
-    const QString pendingMember = q.field(QStringLiteral("TimeLimited")).asString();
-    q.execSql(QStringLiteral("delete * from TRentList where ID=") + jet::number(itemId));
+    db::Sql q(connection_, "select Id_RentOperation, CdCountId_TCdResource, TimeLimited from TRentList where ID = ?",
+              itemId);
+    if (!q.next()) throw db::Error(QStringLiteral("该出租记录已不存在。"));
+    const qint64 itemSheet = q.integer(0);
+    const QString number = q.text(1);
+    const QString pendingMember = q.text(2);
+    db::run(connection_, "delete from TRentList where ID = ?", itemId);
 
     DeleteResult result;
     result.stockRestored = restock(number);
@@ -198,9 +176,8 @@ DeleteResult Rentals::deleteItem(qint64 itemId, qint64 sheetId, const Renter& re
     result.openItems = openItems(itemSheet);
     if (result.openItems == 0) {
         if (sheetItems(itemSheet) > 0) {
-            q.execSql(QStringLiteral("update TRentOperation set RentCount=") +
-                      jet::quoted(QString::number(result.openItems)) + QStringLiteral(", BackStatus=") +
-                      jet::quoted(yes()) + QStringLiteral(" where ID=") + jet::number(sheetId));
+            db::run(connection_, "update TRentOperation set RentCount = ?, BackStatus = ? where ID = ?",
+                    QString::number(result.openItems), yes(), sheetId);
             result.after = AfterDelete::SheetSettled;
         } else {
             result.after = AfterDelete::SheetEmpty;
@@ -214,24 +191,21 @@ DeleteResult Rentals::deleteItem(qint64 itemId, qint64 sheetId, const Renter& re
 bool Rentals::dropSheet(qint64 sheetId) {
     db::Transaction transaction(connection_);
     if (sheetItems(sheetId) > 0) return false;
-    db::Query q(nullptr, {}, &connection_);
-    q.execSql(QStringLiteral("delete * from TRentOperation where ID=") + jet::number(sheetId));
-    const bool dropped = connection_.changes() > 0;
+    const bool dropped = db::run(connection_, "delete from TRentOperation where ID = ?", sheetId) > 0;
     transaction.commit();
     return dropped;
 }
 
 int Rentals::releaseSheetZero() {
-    db::Query q(nullptr, {}, &connection_);
-    q.reopen(QStringLiteral("select CdCountId_TCdResource, TimeLimited from TRentList where Id_RentOperation=0"));
     int items = 0;
-    for (q.first(); !q.eof(); q.next()) {
-        restock(q.field(0).asString());
-        const QString member = q.field(1).asString();
+    db::Sql q(connection_, "select CdCountId_TCdResource, TimeLimited from TRentList where Id_RentOperation = 0");
+    while (q.next()) {
+        restock(q.text(0));
+        const QString member = q.text(1);
         if (!member.isEmpty()) changeMemberRemain(member, +1);
         ++items;
     }
-    q.execSql(QStringLiteral("delete * from TRentList where Id_RentOperation=0"));
+    db::run(connection_, "delete from TRentList where Id_RentOperation = 0");
     return items;
 }
 
@@ -254,18 +228,18 @@ Recovery Rentals::recoverUnconfirmed() {
     db::Transaction transaction(connection_);
     Recovery recovery;
     recovery.items = releaseSheetZero();
-    db::Query q(nullptr, {}, &connection_);
-    q.execSql(QStringLiteral("delete * from TRentOperation where not ID in (select Id_RentOperation from TRentList)"));
-    recovery.sheets = connection_.changes();
+    recovery.sheets =
+        db::run(connection_, "delete from TRentOperation where not ID in (select Id_RentOperation from TRentList)");
     transaction.commit();
     return recovery;
 }
 
 void Rentals::setTicks(const QVector<qint64>& itemIds, bool back) {
     if (itemIds.isEmpty()) return;
-    db::Query q(nullptr, {}, &connection_);
-    q.execSql(QStringLiteral("update TRentList set Back=") + (back ? QStringLiteral("true") : QStringLiteral("false")) +
-              QStringLiteral(" where ID in ") + idList(itemIds));
+    // All the ticks or none.
+    db::Transaction transaction(connection_);
+    for (qint64 id : itemIds) db::run(connection_, "update TRentList set Back = ? where ID = ?", back, id);
+    transaction.commit();
 }
 
 ReturnPlan Rentals::planReturn(qint64 sheetId, const QVector<qint64>& ticked) {
@@ -273,43 +247,46 @@ ReturnPlan Rentals::planReturn(qint64 sheetId, const QVector<qint64>& ticked) {
     ReturnPlan plan;
     plan.sheetId = sheetId;
     plan.ticked = ticked;
-    db::Query q(nullptr, {}, &connection_);
-    q.reopen(QStringLiteral("select * from TRentOperation where ID=") + jet::number(sheetId));
-    if (q.isEmpty()) throw db::Error(QStringLiteral("该出租业务已不存在。"));
-    plan.walkIn = q.field(QStringLiteral("RentPerson")).asString() == walkInRenter();
-    plan.deposit = q.field(QStringLiteral("Deposit")).asMoney();
-    plan.final = scalar(QStringLiteral("select count(*) from TRentList where Id_RentOperation=") +
-                        jet::number(sheetId) + QStringLiteral(" and Back=false and not ID in ") + idList(ticked)) == 0;
-    if (plan.walkIn) {
-        q.reopen(QStringLiteral("select DateDiff(\"d\",OccurDate,now()) as RentDays,RentPrice from TRentList "
-                                "where ID in ") +
-                 idList(ticked));
-        for (q.first(); !q.eof(); q.next())
-            plan.due += chargeFor(q.field(QStringLiteral("RentPrice")).asMoney(),
-                                  q.field(QStringLiteral("RentDays")).asInteger());
+    db::Sql sheet(connection_, "select RentPerson, Deposit from TRentOperation where ID = ?", sheetId);
+    if (!sheet.next()) throw db::Error(QStringLiteral("该出租业务已不存在。"));
+    plan.walkIn = sheet.text(0) == walkInRenter();
+    plan.deposit = sheet.money(1);
+    // Each ticked item counts once, however often it was listed.
+    const QSet<qint64> distinct(ticked.begin(), ticked.end());
+    int tickedOut = 0;
+    for (qint64 id : distinct) {
+        db::Sql item(connection_,
+                     "select Id_RentOperation = ? and Back = 0, datediff('d', OccurDate, now()), RentPrice "
+                     "from TRentList where ID = ?",
+                     sheetId, id);
+        if (!item.next()) continue;
+        if (item.flag(0)) ++tickedOut;
+        if (plan.walkIn) plan.due += chargeFor(item.money(2), item.integer(1));
     }
+    // Final when nothing of the sheet stays out besides the ticked items.
+    plan.final = openItems(sheetId) == tickedOut;
     return plan;
 }
 
 ReturnResult Rentals::applyReturn(const ReturnPlan& plan, const Settlement& settlement) {
     if (plan.ticked.isEmpty()) throw Refused(Refusal::NothingTicked);
     db::Transaction transaction(connection_);
-    db::Query q(nullptr, {}, &connection_);
     // Only items still out on this sheet come back, each once.
-    q.execSql(QStringLiteral("update TRentList set Back=true where Back=false and Id_RentOperation=") +
-              jet::number(plan.sheetId) + QStringLiteral(" and ID in ") + idList(plan.ticked));
-    if (connection_.changes() != plan.ticked.size())
+    int back = 0;
+    for (qint64 id : plan.ticked)
+        back += db::run(connection_, "update TRentList set Back = 1 where Back = 0 and Id_RentOperation = ? and ID = ?",
+                        plan.sheetId, id);
+    if (back != plan.ticked.size())
         throw db::Error(QStringLiteral("选中的碟片中有已归还或已不在此笔业务中的记录,请重新打开此笔业务后再归还。"));
-    db::Query title(nullptr, {}, &connection_);
-    q.reopen(QStringLiteral("select ID, CdCountId_TCdResource from TRentList where ID in ") + idList(plan.ticked));
-    for (q.first(); !q.eof(); q.next()) {
-        const QString number = q.field(1).asString();
-        title.reopen(QStringLiteral("select ID, SitComYesOrNo from TCdResource where CountId=") + jet::quoted(number));
-        if (!title.isEmpty() && title.field(1).asString() == no())
-            title.execSql(QStringLiteral("update TCdResource set stock=stock+1 where ID=") +
-                          jet::number(title.field(0).asInteger()));
+    for (qint64 id : plan.ticked) {
+        db::Sql item(connection_, "select CdCountId_TCdResource from TRentList where ID = ?", id);
+        if (!item.next()) continue;
+        const QString number = item.text(0);
+        db::Sql title(connection_, "select ID, SitComYesOrNo from TCdResource where CountId = ?", number);
+        if (title.next() && title.text(1) == no())
+            db::run(connection_, "update TCdResource set stock = stock + 1 where ID = ?", title.integer(0));
         else
-            title.execSql(QStringLiteral("update Sitcom set Stock=Stock+1 where CdCountId=") + jet::quoted(number));
+            db::run(connection_, "update Sitcom set Stock = Stock + 1 where CdCountId = ?", number);
     }
 
     ReturnResult result;
@@ -317,75 +294,63 @@ ReturnResult Rentals::applyReturn(const ReturnPlan& plan, const Settlement& sett
     if (plan.walkIn) {
         if (!plan.final && settlement.fromDeposit) {
             result.deposit = plan.deposit - settlement.received;
-            q.execSql(QStringLiteral("update TRentOperation set Deposit=") + jet::number(result.deposit) +
-                      QStringLiteral(" where ID=") + jet::number(plan.sheetId));
+            db::run(connection_, "update TRentOperation set Deposit = ? where ID = ?", result.deposit, plan.sheetId);
         }
         // Each returned item records its share of the money taken, for the income figures.
-        q.execSql(QStringLiteral("update TRentList set RentPrice=") +
-                  jet::number(shareOf(settlement.received, plan.ticked.size())) + QStringLiteral(" where ID in ") +
-                  idList(plan.ticked));
+        const db::Money share = shareOf(settlement.received, plan.ticked.size());
+        for (qint64 id : plan.ticked)
+            db::run(connection_, "update TRentList set RentPrice = ? where ID = ?", share, id);
     }
     result.openItems = openItems(plan.sheetId);
     result.settled = result.openItems == 0;
     if (result.settled)
-        q.execSql(QStringLiteral("update TRentOperation set BackStatus=") + jet::quoted(yes()) +
-                  QStringLiteral(" where ID=") + jet::number(plan.sheetId));
+        db::run(connection_, "update TRentOperation set BackStatus = ? where ID = ?", yes(), plan.sheetId);
     transaction.commit();
     return result;
 }
 
 bool Rentals::giveBackVolume(const QString& volumeNumber) {
-    db::Query q(nullptr, {}, &connection_);
-    q.reopen(QStringLiteral("select Id from Sitcom where CdCountId=") + jet::quoted(volumeNumber));
-    if (q.isEmpty()) return false;
-    q.execSql(QStringLiteral("update Sitcom set Stock=Stock+1 where Id=") + jet::number(q.field(0).asInteger()));
+    const qint64 volume = db::integerOf(connection_, "select Id from Sitcom where CdCountId = ?", volumeNumber);
+    if (volume == 0) return false;
+    db::run(connection_, "update Sitcom set Stock = Stock + 1 where Id = ?", volume);
     return true;
 }
 
 int Rentals::openSheets() {
-    return int(scalar(QStringLiteral("select count(*) as sumcounts from TRentOperation where BackStatus=") +
-                      jet::quoted(no())));
+    return int(db::integerOf(connection_, "select count(*) from TRentOperation where BackStatus = ?", no()));
 }
 
 int Rentals::itemsOut() {
-    return int(scalar(QStringLiteral("select count(*) as sumcounts from TRentList where Back=false")));
+    return int(db::integerOf(connection_, "select count(*) from TRentList where Back = 0"));
 }
 
 int Rentals::openItems(qint64 sheetId) {
     return int(
-        scalar(QStringLiteral("select count(*) as counts from TRentList where Back=false and Id_RentOperation=") +
-               jet::number(sheetId)));
+        db::integerOf(connection_, "select count(*) from TRentList where Back = 0 and Id_RentOperation = ?", sheetId));
 }
 
 int Rentals::sheetItems(qint64 sheetId) {
-    return int(scalar(QStringLiteral("select count(*) as counts from TRentList where Id_RentOperation=") +
-                      jet::number(sheetId)));
+    return int(db::integerOf(connection_, "select count(*) from TRentList where Id_RentOperation = ?", sheetId));
 }
 
 bool Rentals::restock(const QString& number) {
-    db::Query q(nullptr, {}, &connection_);
-    q.reopen(QStringLiteral("select ID from TCdResource where CountId=") + jet::quoted(number));
-    if (!q.isEmpty()) {
-        q.execSql(QStringLiteral("update TCdResource set stock=stock+1 where ID=") +
-                  jet::number(q.field(0).asInteger()));
+    if (const qint64 title = db::integerOf(connection_, "select ID from TCdResource where CountId = ?", number)) {
+        db::run(connection_, "update TCdResource set stock = stock + 1 where ID = ?", title);
         return true;
     }
     return giveBackVolume(number);
 }
 
 void Rentals::changeMemberRemain(const QString& memberId, qint64 delta) {
-    db::Query q(nullptr, {}, &connection_);
-    q.execSql(QStringLiteral("update TMemberResource set RemainDaysOrCounts=RemainDaysOrCounts") +
-              (delta < 0 ? QStringLiteral("-") : QStringLiteral("+")) + jet::number(qAbs(delta)) +
-              QStringLiteral(" where PersonId=") + jet::quoted(memberId));
+    db::run(connection_, "update TMemberResource set RemainDaysOrCounts = RemainDaysOrCounts + ? where PersonId = ?",
+            delta, memberId);
 }
 
 Renter Rentals::sheetRenter(qint64 sheetId, const Renter& fallback) {
     if (sheetId == 0) return fallback;
-    db::Query q(nullptr, {}, &connection_);
-    q.reopen(QStringLiteral("select RentPerson, PersonId from TRentOperation where ID=") + jet::number(sheetId));
-    if (q.isEmpty()) return fallback;
-    return Renter{q.field(0).asString(), q.field(1).asString()};
+    db::Sql q(connection_, "select RentPerson, PersonId from TRentOperation where ID = ?", sheetId);
+    if (!q.next()) return fallback;
+    return Renter{q.text(0), q.text(1)};
 }
 
 }  // namespace rental

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVector>
 #include <exception>
+#include <optional>
 
 #include "db/Money.h"
 #include "db/Vocabulary.h"
@@ -150,6 +151,8 @@ public:
                        const QVector<qint64>& unreturnedTicks = {});
     // Creates the sheet's row and moves every item of sheet 0 onto it; returns the new sheet number.
     qint64 confirmNewSheet(const SheetHeader& header);
+    // The header of a confirmed sheet as its row holds it; none when there is no such sheet.
+    std::optional<SheetHeader> sheet(qint64 sheetId);
     void confirmSheet(qint64 sheetId, const SheetHeader& header);
     // Deletes one item, gives its stock back and the member his day or disc; settles the sheet when its last open
     // item goes while returned ones remain. A continued sheet left without any item is deleted with it when
@@ -193,7 +196,6 @@ private:
     // Gives back the stock and the member's day or disc of every item of sheet 0 and deletes them; their number.
     int releaseSheetZero();
     Renter sheetRenter(qint64 sheetId, const Renter& fallback);
-    qint64 scalar(const QString& jetText);
 
     db::Connection& connection_;
 };

@@ -19,6 +19,8 @@
 #include "db/JetDialect.h"
 #include "members/TFindMemberFm.h"
 #include "rental/DiscLookup.h"
+#include "rental/SheetSession.h"
+#include "rental/ShopSettings.h"
 #include "rental/TRechoningAllFm.h"
 #include "rental/TReckoningFm.h"
 #include "rental/TSelectcdFm.h"
@@ -57,7 +59,7 @@ QLabel* label(const QString& name, const QString& text, QWidget* parent) {
 
 }  // namespace
 
-TCdRentListFm::TCdRentListFm(QWidget* parent) : QDialog(parent), sheetId_(CurrentRentOperationId) {
+TCdRentListFm::TCdRentListFm(qint64 sheetId, QWidget* parent) : QDialog(parent), session_(sheetId) {
     setObjectName(QStringLiteral("TCdRentListFm"));
     setWindowTitle(QStringLiteral("光盘出租"));
     setWindowFlags(windowFlags() | Qt::MSWindowsFixedSizeDialogHint);
@@ -203,7 +205,8 @@ QWidget* TCdRentListFm::buildEntry() {
 }
 
 void TCdRentListFm::openSheet() {
-    const bool continued = sheetId_ != 0;
+    const bool continued = session_.continued();
+    const qint64 sheetId = session_.sheetId();
     // The ticks are the sheet's own until the return: nothing of them is written before it.
     ui::GridColumn tick(QStringLiteral("是否归还"), QStringLiteral("Back"), ui::ColumnKind::Check, {}, !continued);
     tick.isChecked = [this](int row) { return ticks_.contains(itemAt(row)); };
@@ -224,47 +227,34 @@ void TCdRentListFm::openSheet() {
         ui::GridColumn(QStringLiteral("出租价格"), QStringLiteral("RentPrice"), ui::ColumnKind::Currency, {}, true),
     });
     dxDBGrid1->setOptions(ui::GridOptions{continued, false, false, false, true});
-    BtnAllCheck->setVisible(continued);
-    BtnCancelCheck->setVisible(continued);
-    BtnBack->setVisible(continued);
+    rental::Renter who{rental::walkInRenter(), {}};
     if (continued) {
-        db::Query sheet;
-        sheet.reopen(QStringLiteral("select * from TRentOperation where ID=") + jet::number(sheetId_));
-        if (!sheet.isEmpty()) {
-            RentPerson->setEditText(sheet.field(QStringLiteral("RentPerson")).asString());
-            PersonId->setText(sheet.field(QStringLiteral("PersonId")).asString());
-            CdPrice->setText(sheet.field(QStringLiteral("Deposit")).asString());
-            OtherMortagage->setText(sheet.field(QStringLiteral("OtherMortagage")).asString());
-            RentExplain->setText(sheet.field(QStringLiteral("Explain")).asString());
+        if (const auto sheet = rentals_.sheet(sheetId)) {
+            who = sheet->renter;
+            RentPerson->setEditText(sheet->renter.kind);
+            PersonId->setText(sheet->renter.memberId);
+            CdPrice->setText(sheet->deposit.toString());
+            OtherMortagage->setText(sheet->otherPledge);
+            RentExplain->setText(sheet->remark);
         }
-        PersonId->setEnabled(false);
-        findmember->setVisible(true);
-        const rental::MemberState member = rentals_.member(PersonId->text());
+        const rental::MemberState member = rentals_.member(who.memberId);
         Allow->setText(QString::number(member.allow));
         Remain->setText(QString::number(member.remain));
     } else {
-        db::Query deposit;
-        deposit.reopen(QStringLiteral("select * from TbMortagage"));
-        CdPrice->setText(deposit.isEmpty() ? QStringLiteral("0")
-                                           : deposit.field(QStringLiteral("MortagageSum")).asString());
+        CdPrice->setText(rental::ShopSettings().defaultDeposit().toString());
         RentPerson->setCurrentIndex(0);
-        RentPerson->setEditText(rental::walkInRenter());
-        PersonId->setEnabled(false);
-        findmember->setVisible(false);
+        RentPerson->setEditText(who.kind);
     }
-    LabelCount->setText(QString::number(rentals_.openItems(sheetId_)));
     HandlePerson->setText(CurrentUserName);
-    Q->reopen(QStringLiteral("Select * from TRentList where Id_RentOperation=") + jet::number(sheetId_) +
+    Q->reopen(QStringLiteral("Select * from TRentList where Id_RentOperation=") + jet::number(sheetId) +
               QStringLiteral(" and Back=false"));
-    setEntryBoxesVisible(false);
-    CdType->setVisible(false);
-    BtnSave->setEnabled(false);
-    BtnCancel->setEnabled(false);
-    followItemList();
+    session_.open(who, rentals_.openItems(sheetId), Q->recordCount());
+    showControls();
 }
 
 void TCdRentListFm::connectHandlers() {
     connectGuarded(RentPerson, &QComboBox::editTextChanged, this, [this](const QString& t) { onRenterChanged(t); });
+    connectGuarded(PersonId, &QLineEdit::textChanged, this, [this](const QString& t) { session_.setMemberId(t); });
     connectGuarded(BtnAdd, &QPushButton::clicked, this, [this] { onAdd(); });
     connectGuarded(BtnSave, &QPushButton::clicked, this, [this] { onSave(); });
     connectGuarded(BtnCancel, &QPushButton::clicked, this, [this] { onCancelEntry(); });
@@ -302,25 +292,42 @@ bool TCdRentListFm::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-// ---- who rents
-
-rental::Renter TCdRentListFm::renter() const {
-    return {RentPerson->currentText(), PersonId->text()};
+void TCdRentListFm::showControls() {
+    const rental::SheetControls c = session_.controls();
+    BtnAdd->setEnabled(c.add);
+    BtnSave->setEnabled(c.save);
+    BtnCancel->setEnabled(c.cancelEntry);
+    BtnDel->setEnabled(c.remove);
+    for (QWidget* w : entryBoxes_) w->setVisible(c.entryBoxes);
+    CdType->setVisible(c.type);
+    PersonId->setEnabled(c.memberNumber);
+    findmember->setVisible(c.findMemberShown);
+    findmember->setEnabled(c.findMemberEnabled);
+    BtnAllCheck->setVisible(c.returns);
+    BtnCancelCheck->setVisible(c.returns);
+    BtnBack->setVisible(c.returns);
+    LabelCount->setText(QString::number(session_.itemCount()));
 }
 
+void TCdRentListFm::endEntry() {
+    showControls();
+    // The next useful key starts the next item.
+    BtnAdd->setFocus();
+}
+
+void TCdRentListFm::followItemList() {
+    session_.listChanged(Q->isActive() ? Q->recordCount() : 0);
+    showControls();
+}
+
+// ---- who rents
+
 void TCdRentListFm::onRenterChanged(const QString& text) {
-    if (text == rental::memberRenter()) {
-        PersonId->setEnabled(true);
-        findmember->setVisible(true);
-        if (!BtnAdd->isEnabled()) {
-            // The entry is abandoned: the member must be checked before an item is entered for him.
-            releaseHeldVolume();
-            setEntryState(false);
-        }
-    } else {
-        PersonId->setEnabled(false);
-        findmember->setVisible(false);
-    }
+    // A member must be checked before an item is entered for him: an entry under way is abandoned.
+    if (session_.setRenterKind(text))
+        endEntry();
+    else
+        showControls();
 }
 
 void TCdRentListFm::onFindMember() {
@@ -329,43 +336,20 @@ void TCdRentListFm::onFindMember() {
 
 // ---- item entry
 
-void TCdRentListFm::setEntryBoxesVisible(bool visible) {
-    for (QWidget* w : entryBoxes_) w->setVisible(visible);
-}
-
-void TCdRentListFm::setEntryState(bool entry) {
-    BtnSave->setEnabled(entry);
-    BtnCancel->setEnabled(entry);
-    BtnAdd->setEnabled(!entry);
-    setEntryBoxesVisible(entry);
-    if (!entry) {
-        followItemList();
-        // The next useful key starts the next item.
-        BtnAdd->setFocus();
-    }
-}
-
-void TCdRentListFm::followItemList() {
-    // While an item is being entered "删除" stays off.
-    if (BtnAdd->isEnabled()) BtnDel->setEnabled(Q->isActive() && !Q->isEmpty());
-}
-
 void TCdRentListFm::onAdd() {
-    BtnDel->setEnabled(false);
-    const rental::Renter who = renter();
+    session_.tryEntry();
+    showControls();
     rental::MemberState member;
     try {
-        member = rentals_.beginEntry(who);
+        member = rentals_.beginEntry(session_.renter());
     } catch (const rental::Refused& refused) {
         // "删除" follows the item list again as soon as its row changes.
+        session_.refuseEntry(refused.reason());
+        showControls();
         switch (refused.reason()) {
             case rental::Refusal::NoRenter:
                 refuse(QStringLiteral("请你输入租借人信息,确定其属于零客户还是会员!"), RentPerson);
             case rental::Refusal::NoMemberNumber:
-                // The number is wanted: "查找" stays at hand to find it.
-                PersonId->setEnabled(true);
-                findmember->setVisible(true);
-                findmember->setEnabled(true);
                 refuse(QStringLiteral("请你输入的租借人为会员,请输入其会员ID号!"), PersonId);
             case rental::Refusal::MemberNotFound:
                 refuse(QStringLiteral("对不起,未能找到此会员编号,输入有误,请重新输入!"), PersonId);
@@ -373,12 +357,7 @@ void TCdRentListFm::onAdd() {
                 refuse(QStringLiteral("该会员的会费到期,请续费,无法完成出租操作,点击取消退出操作!"));
         }
     }
-    if (who.isMember()) {
-        // The member of the sheet is fixed from now on.
-        PersonId->setEnabled(false);
-        findmember->setEnabled(false);
-    }
-    if (!who.isWalkIn()) {
+    if (!session_.renter().isWalkIn()) {
         RentPrice->setEnabled(false);
         LabelCycle->setVisible(false);
         Allow->setEnabled(true);
@@ -394,34 +373,26 @@ void TCdRentListFm::onAdd() {
         RentPrice->setEnabled(true);
         Allow->setEnabled(false);
         Remain->setEnabled(false);
-        db::Query cycle;
-        cycle.reopen(QStringLiteral("select * from CdCycle"));
-        LabelCycle->setText(QStringLiteral("元每") +
-                            (cycle.isEmpty() ? QString() : cycle.field(QStringLiteral("Cycle")).asString()) +
-                            QStringLiteral("天"));
+        LabelCycle->setText(QStringLiteral("元每") + rental::ShopSettings().billingCycle() + QStringLiteral("天"));
         LabelCycle->setVisible(true);
     }
-    entryDate_ = db::Clock::today();
-    OccurDate->setText(db::dates::toDateText(entryDate_));
-    setEntryState(true);
+    session_.beginEntry(db::Clock::today());
+    OccurDate->setText(db::dates::toDateText(session_.entryDate()));
+    showControls();
     SearchId->clear();
     CdName->clear();
     RentPrice->clear();
     CdType->clear();
-    CdType->setVisible(true);
-    found_ = {};
-    typedName_.clear();
     SearchId->setFocus();
 }
 
 void TCdRentListFm::onSave() {
-    const rental::Renter who = renter();
-    // The item is what the lookup found: the title's or volume's own number and name, whatever part was typed.
-    const QString number = found_.valid ? found_.number : SearchId->text();
-    const QString name = found_.valid ? found_.name : CdName->text();
+    const rental::Renter who = session_.renter();
     rental::SavedItem saved;
     try {
-        saved = rentals_.saveItem(sheetId_, who, {entryDate_, number, name, RentPrice->text()});
+        writing([&] {
+            saved = rentals_.saveItem(session_.sheetId(), who, session_.item(SearchId->text(), CdName->text()));
+        });
     } catch (const rental::Refused& refused) {
         if (refused.reason() == rental::Refusal::TitleOutOfStock)
             refuse(QStringLiteral("对不起,此碟片已无库存,不能进行出租操作!"), SearchId);
@@ -430,47 +401,20 @@ void TCdRentListFm::onSave() {
         refuse(
             QStringLiteral("请在查找的碟片编号或名称录入完毕后按回车键,系统会调出该碟片的资料!"
                            "若放弃出租请点击取消键!"));
-    } catch (...) {
-        reloadAfterFailure();
-        throw;
     }
-    heldVolume_.clear();  // lent now: it comes back with the return
-    found_ = {};
+    session_.itemSaved(saved.sheetItems);
     Q->refresh();
     if (who.isMember()) Q_EMIT memberRemainChanged();
-    LabelCount->setText(QString::number(saved.sheetItems));
-    if (saved.sheetItems != 0) BtnBack->setEnabled(true);
-    setEntryState(false);
+    endEntry();
 }
 
 void TCdRentListFm::onCancelEntry() {
-    releaseHeldVolume();
-    found_ = {};
-    setEntryState(false);
-    BtnDel->setEnabled(true);
-    followItemList();
-}
-
-void TCdRentListFm::holdVolume(const QString& number, const QString& name) {
-    // Only one volume can be the item: choosing another lets the first go.
-    heldVolume_ = number;
-    found_ = {true, number, name};
-    typedName_.clear();
-    SearchId->setText(number);
-    CdName->setText(name);
-}
-
-void TCdRentListFm::releaseHeldVolume() {
-    // Nothing was taken from the volume yet: its stock goes with the saved item.
-    heldVolume_.clear();
+    session_.cancelEntry();
+    endEntry();
 }
 
 void TCdRentListFm::forgetLookup() {
-    if (!found_.valid) return;
-    found_ = {};
-    typedName_.clear();
-    heldVolume_.clear();
-    RentPrice->clear();
+    if (session_.forgetLookup()) RentPrice->clear();
 }
 
 // ---- disc lookup
@@ -482,23 +426,29 @@ void TCdRentListFm::showTitle(const rental::Title& title, bool withNumber, bool 
     RentPrice->setText(title.rentPrice.toString());
 }
 
-void TCdRentListFm::foundTitle(const rental::Title& title, bool withName) {
-    releaseHeldVolume();
+void TCdRentListFm::foundTitle(const rental::Title& title, bool withName, const QString& typedName) {
+    session_.found(title.countId, title.name, title.rentPrice.toString(), typedName);
     showTitle(title, true, withName);
-    found_ = {true, title.countId, title.name};
-    typedName_.clear();
+}
+
+void TCdRentListFm::holdVolume(const QString& number, const QString& name, const rental::Title& series) {
+    // Only one volume can be the item: choosing another lets the first go.
+    session_.holdVolume(number, name, series.rentPrice.toString());
+    SearchId->setText(number);
+    CdName->setText(name);
+    showTitle(series, false, false);
 }
 
 void TCdRentListFm::lookupDone() {
     // The next useful key saves the item; the Enter that looked it up stays the lookup's.
-    if (found_.valid) BtnSave->setFocus();
+    if (session_.lookup()) BtnSave->setFocus();
 }
 
 void TCdRentListFm::lookupByNumber() {
     const QString text = SearchId->text();
-    if (text.isEmpty() || !SearchId->isVisible()) return;
+    if (text.isEmpty() || !session_.entering()) return;
     // The box still names what was found: a second Enter does nothing more.
-    if (found_.valid && text == found_.number) return lookupDone();
+    if (session_.lookup() && text == session_.lookup()->number) return lookupDone();
     const rental::Matches matches = rental::DiscLookup().byNumber(text);
     if (matches.count == 0) refuseAt(QStringLiteral("对不起,没有找到你所输入影片编号的记录,请重新输入!"), SearchId);
     if (matches.count == 1) {
@@ -510,19 +460,19 @@ void TCdRentListFm::lookupByNumber() {
             return lookupDone();
         }
         QString number, name;
-        if (SelectSeriesVolume(text, {}, TServalRecordRentFm::Mode::Choose, this, &number, &name, heldVolume_) == 1) {
-            holdVolume(number, name);
-            showTitle(title, false, false);
-        }
+        if (SelectSeriesVolume(text, {}, TServalRecordRentFm::Mode::Choose, this, &number, &name,
+                               session_.heldVolume()) == 1)
+            holdVolume(number, name, title);
         return lookupDone();
     }
-    takeChoiceOrClear(SelectDisc(text, {}, this, heldVolume_));
+    takeChoiceOrClear(SelectDisc(text, {}, this, session_.heldVolume()));
 }
 
 void TCdRentListFm::lookupByName() {
     const QString text = CdName->text();
-    if (text.isEmpty() || !CdName->isVisible()) return;
-    if (found_.valid && (text == found_.name || text == typedName_)) return lookupDone();
+    if (text.isEmpty() || !session_.entering()) return;
+    if (const auto& found = session_.lookup(); found && (text == found->name || text == found->typedName))
+        return lookupDone();
     const rental::Matches matches = rental::DiscLookup().byName(text);
     if (matches.count == 0) refuseAt(QStringLiteral("对不起,没有找到你所输入影片名称的记录,请重新输入!"), CdName);
     if (matches.count == 1) {
@@ -531,24 +481,22 @@ void TCdRentListFm::lookupByName() {
             if (title.stock <= 0)
                 refuseAt(QStringLiteral("对不起,你所输入影片名称的记录的所有库存已全部出租!"), CdName);
             // The box keeps what was typed; the item takes the title's own name.
-            foundTitle(title, false);
-            typedName_ = text;
+            foundTitle(title, false, text);
             return lookupDone();
         }
         QString number, name;
-        if (SelectSeriesVolume({}, text, TServalRecordRentFm::Mode::Choose, this, &number, &name, heldVolume_) == 1) {
-            holdVolume(number, name);
-            showTitle(title, false, false);
-        }
+        if (SelectSeriesVolume({}, text, TServalRecordRentFm::Mode::Choose, this, &number, &name,
+                               session_.heldVolume()) == 1)
+            holdVolume(number, name, title);
         return lookupDone();
     }
     // Cancelled after a name lookup, the boxes keep what was typed; the focus stays.
-    takeChoice(SelectDisc({}, text, this, heldVolume_));
+    takeChoice(SelectDisc({}, text, this, session_.heldVolume()));
     lookupDone();
 }
 
 void TCdRentListFm::lookupAll() {
-    takeChoiceOrClear(SelectDisc({}, {}, this, heldVolume_));
+    takeChoiceOrClear(SelectDisc({}, {}, this, session_.heldVolume()));
 }
 
 void TCdRentListFm::refuseAt(const QString& text, QLineEdit* box) {
@@ -561,8 +509,7 @@ void TCdRentListFm::refuseAt(const QString& text, QLineEdit* box) {
 
 void TCdRentListFm::takeChoice(const DiscChoice& choice) {
     if (choice.result == 0) {  // a series volume chosen in the volume list
-        holdVolume(choice.volumeNumber, choice.volumeName);
-        showTitle(choice.series, false, false);
+        holdVolume(choice.volumeNumber, choice.volumeName, choice.series);
     } else if (choice.result > 0) {
         if (const auto title = rental::DiscLookup().byId(choice.result)) foundTitle(*title, true);
     }
@@ -601,12 +548,27 @@ void TCdRentListFm::showTicks() {
     dxDBGrid1->model()->checksChanged();
 }
 
-void TCdRentListFm::reloadAfterFailure() {
-    guarded([this] {
+void TCdRentListFm::writing(const std::function<void()>& rule) {
+    try {
+        rule();
+    } catch (const rental::Refused&) {
+        throw;  // a refusal wrote nothing and the list is as it was
+    } catch (...) {
+        reloadAfterFailure();
+        throw;
+    }
+}
+
+void TCdRentListFm::reloadAfterFailure() noexcept {
+    // The action's own error is the one the operator sees: a list that cannot be read again either stays as it was
+    // and is not reported a second time.
+    try {
         if (Q->isEditing()) Q->cancel();
         Q->refresh();
         showTicks();
-    });
+        followItemList();
+    } catch (...) {
+    }
 }
 
 void TCdRentListFm::onDelete() {
@@ -617,25 +579,21 @@ void TCdRentListFm::onDelete() {
     // Every question comes before anything is written: the item and, when the answer says so, its emptied sheet go
     // together.
     bool dropSheet = false;
-    if (sheetId_ != 0 && rentals_.sheetItems(sheetId_) == 1)
+    if (session_.continued() && rentals_.sheetItems(session_.sheetId()) == 1)
         dropSheet = MyMessageBox(mkConfirm,
                                  QStringLiteral("此笔业务中只有这一项出租记录,将它删除后,若不再新增其它出租"
                                                 "记录请点击确定,若要继续出租请点击取消."),
                                  DefaultButton::Cancel);
     rental::DeleteResult result;
-    try {
-        result = rentals_.deleteItem(item, sheetId_, renter(), {}, dropSheet);
-    } catch (...) {
-        reloadAfterFailure();
-        throw;
-    }
+    writing([&] { result = rentals_.deleteItem(item, session_.sheetId(), session_.renter(), {}, dropSheet); });
     ticks_.remove(item);
     Q->refresh();
     showTicks();
     if (!result.stockRestored)
         MyMessageBox(mkNotice, QStringLiteral("对不起你的库被更改过,失去关联性,删除后库存不能恢复!"));
     Q_EMIT memberRemainChanged();
-    LabelCount->setText(QString::number(Q->recordCount()));
+    session_.setItemCount(Q->recordCount());
+    showControls();
     if (result.after == rental::AfterDelete::SheetSettled) {
         Q_EMIT deskListsChanged();
         closeSheet();
@@ -664,7 +622,7 @@ void TCdRentListFm::onBack() {
 TCdRentListFm::ReturnOutcome TCdRentListFm::returnTicked() {
     rental::ReturnPlan plan;
     try {
-        plan = rentals_.planReturn(sheetId_, tickedItems());
+        plan = rentals_.planReturn(session_.sheetId(), tickedItems());
     } catch (const rental::Refused&) {
         refuse(kNoTick);
     }
@@ -682,17 +640,13 @@ TCdRentListFm::ReturnOutcome TCdRentListFm::returnTicked() {
         }
     }
     rental::ReturnResult result;
-    try {
-        result = rentals_.applyReturn(plan, settlement);
-    } catch (...) {
-        // The ticks stay as they were: the operator may try again.
-        reloadAfterFailure();
-        throw;
-    }
+    // On a failure the ticks stay as they were: the operator may try again.
+    writing([&] { result = rentals_.applyReturn(plan, settlement); });
     if (plan.walkIn && !plan.final && settlement.fromDeposit) CdPrice->setText(result.deposit.toString());
     Q->refresh();
     showTicks();
-    LabelCount->setText(QString::number(Q->recordCount()));
+    session_.setItemCount(Q->recordCount());
+    showControls();
     if (result.settled) {
         Q_EMIT deskListsChanged();
         Q_EMIT deskRecordCountChanged();
@@ -717,16 +671,17 @@ void TCdRentListFm::onEnter() {
     if (rental::isNegativeAmount(CdPrice->text())) refuse(kNegativeDeposit, CdPrice);
     if (!CdPrice->text().trimmed().isEmpty() && !db::Money::tryParse(CdPrice->text().trimmed(), &deposit))
         refuse(kBadDeposit, CdPrice);
-    const rental::SheetHeader header{CurrentUserName,     renter(),          deposit, OtherMortagage->text(),
-                                     RentExplain->text(), LabelCount->text()};
-    if (sheetId_ != 0) {
+    const rental::SheetHeader header{
+        CurrentUserName,        session_.renter(),   deposit,
+        OtherMortagage->text(), RentExplain->text(), QString::number(session_.itemCount())};
+    if (session_.continued()) {
         // A sheet whose items were all deleted keeps none: it is dropped when the dialog closes.
-        if (rentals_.sheetItems(sheetId_) == 0) refuse(kNoItems);
-        rentals_.confirmSheet(sheetId_, header);
+        if (rentals_.sheetItems(session_.sheetId()) == 0) refuse(kNoItems);
+        writing([&] { rentals_.confirmSheet(session_.sheetId(), header); });
     } else {
-        if (LabelCount->text() == QStringLiteral("0")) refuse(kNoItems);
+        if (session_.itemCount() == 0) refuse(kNoItems);
         try {
-            rentals_.confirmNewSheet(header);
+            writing([&] { rentals_.confirmNewSheet(header); });
         } catch (const rental::Refused&) {
             refuse(kNoItems);
         }
@@ -742,12 +697,13 @@ void TCdRentListFm::onEnd() {
     if (!Q->isEmpty() &&
         !MyMessageBox(mkConfirm, QStringLiteral("是否确定取消,此操作会删除你已录入了的子记录!"), DefaultButton::Cancel))
         return;
-    const rental::Renter who = renter();
+    const rental::Renter who = session_.renter();
     // The held volume and the ticks were never written: they go with the dialog.
-    heldVolume_.clear();
+    session_.forgetLookup();
     ticks_.clear();
-    const bool dropped = rentals_.closeSheet(sheetId_);
-    if (sheetId_ == 0 && who.isMember()) Q_EMIT memberRemainChanged();
+    bool dropped = false;
+    writing([&] { dropped = rentals_.closeSheet(session_.sheetId()); });
+    if (!session_.continued() && who.isMember()) Q_EMIT memberRemainChanged();
     if (dropped) Q_EMIT deskListsChanged();
     Q_EMIT deskNotBackCountChanged(rentals_.itemsOut());
     closeSheet();
@@ -780,7 +736,7 @@ void TCdRentListFm::keyPressEvent(QKeyEvent* event) {
 
 void OpenRentSheet(qint64 sheetId, QWidget* parent, const std::function<void(TCdRentListFm*)>& prepare) {
     CurrentRentOperationId = sheetId;
-    TCdRentListFm sheet(parent);
+    TCdRentListFm sheet(sheetId, parent);
     if (prepare) prepare(&sheet);
     execModal(&sheet);
 }

@@ -7,6 +7,7 @@
 #include "db/Query.h"
 #include "rental/DiscLookup.h"
 #include "rental/Rentals.h"
+#include "rental/SheetSession.h"
 #include "ui/DataGrid.h"
 
 class QComboBox;
@@ -23,7 +24,11 @@ extern qint64 CurrentRentOperationId;
 class TCdRentListFm : public QDialog {
     Q_OBJECT
 public:
-    explicit TCdRentListFm(QWidget* parent = nullptr);
+    // The sheet to work on: 0 for a new sheet, else the TRentOperation ID being continued.
+    explicit TCdRentListFm(qint64 sheetId, QWidget* parent = nullptr);
+
+    // What the sheet holds between the operator's actions; the controls show it.
+    const rental::SheetSession& session() const { return session_; }
 
     QLabel* HandlePerson;
     QComboBox* RentPerson;
@@ -103,41 +108,34 @@ private:
     void takeChoiceOrClear(const DiscChoice& choice);
     void showTitle(const rental::Title& title, bool withNumber, bool withName);
     // A title found for the entry: the item will carry its number and name.
-    void foundTitle(const rental::Title& title, bool withName);
+    void foundTitle(const rental::Title& title, bool withName, const QString& typedName = {});
+    // A series volume chosen for the entry, shown with its series' type and price.
+    void holdVolume(const QString& number, const QString& name, const rental::Title& series);
     // After a lookup: the focus goes where the next useful key goes.
     void lookupDone();
     // A lookup's notice: the focus back to the box with its text selected, and the handler ends.
     [[noreturn]] void refuseAt(const QString& text, QLineEdit* box);
     // The operator changed a box after a lookup: what it found no longer counts.
     void forgetLookup();
-    // A volume was taken for the entry: it replaces any volume taken before in the same entry.
-    void holdVolume(const QString& number, const QString& name);
-    void releaseHeldVolume();
-
-    void setEntryState(bool entry);
-    void setEntryBoxesVisible(bool visible);
+    // The controls as the session has them.
+    void showControls();
+    // An entry ended (saved, cancelled or abandoned): the focus goes to the next item.
+    void endEntry();
     void followItemList();
-    rental::Renter renter() const;
     qint64 itemAt(int row) const;
     // The ticked items still listed, in list order.
     QVector<qint64> tickedItems() const;
     // Drops the ticks of items no longer listed and shows the others.
     void showTicks();
-    // Re-reads the item list after an action failed, so it shows the rows as they are.
-    void reloadAfterFailure();
+    // Runs one rule that writes. Each rule is one transaction, so a failure leaves nothing of it: the item list is
+    // then read again and shows the rows as they are, and the error goes on to the operator. Refusals go on as they
+    // are.
+    void writing(const std::function<void()>& rule);
+    void reloadAfterFailure() noexcept;
     // Closes without running the sheet's cancel rules.
     void closeSheet();
 
-    qint64 sheetId_ = 0;
-    QDate entryDate_;
-    QString heldVolume_;  // chosen by the lookup for the item being entered; its stock goes when the item is saved
-    struct Found {
-        bool valid = false;
-        QString number;
-        QString name;
-    };
-    Found found_;         // what the last lookup of the entry found
-    QString typedName_;   // the name typed for a name lookup that found one title
+    rental::SheetSession session_;
     QSet<qint64> ticks_;  // items ticked for the return, written only by the return itself
     QList<QWidget*> entryBoxes_;
     rental::Rentals rentals_;

@@ -52,6 +52,8 @@ TReckoningFm::TReckoningFm(db::Money due, db::Money deposit, QWidget* parent)
     layout->addLayout(radios);
     setFixedSize(sizeHint().expandedTo(QSize(400, 180)));
 
+    // Where the rent comes from is the dialog's own state; the radio buttons show it and change it.
+    connectGuarded(RadioDeposit, &QRadioButton::toggled, this, [this](bool checked) { fromDeposit_ = checked; });
     connectGuarded(BtnClose, &QPushButton::clicked, this, [this] { onClose(); });
 }
 
@@ -61,9 +63,9 @@ void TReckoningFm::onClose() {
         refuse(QStringLiteral("对不起,本次实收租金不能为负数!"), FactRentSum);
     if (!rental::readSettlementAmount(FactRentSum->text(), due_, &received))
         refuse(QStringLiteral("对不起,你输入的金额格式不对!"), FactRentSum);
-    if (RadioDeposit->isChecked() && deposit_ < received)
+    if (fromDeposit_ && deposit_ < received)
         refuse(QStringLiteral("对不起,本次实收租金超过了剩余押金,不能从押金中扣除!"), FactRentSum);
-    settlement_ = rental::Settlement{received, RadioDeposit->isChecked()};
+    settlement_ = rental::Settlement{received, fromDeposit_};
     QDialog::accept();
 }
 

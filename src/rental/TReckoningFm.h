@@ -31,6 +31,7 @@ private:
     void onClose();
     db::Money due_;
     db::Money deposit_;
+    bool fromDeposit_ = true;  // "从押金中扣除", chosen at first
     std::optional<rental::Settlement> settlement_;
 };
 

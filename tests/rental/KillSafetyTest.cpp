@@ -73,7 +73,7 @@ protected:
     TCdRentListFm* open(qint64 id) {
         sheet.reset();
         CurrentRentOperationId = id;
-        sheet = std::make_unique<TCdRentListFm>();
+        sheet = std::make_unique<TCdRentListFm>(id);
         sheet->show();
         return sheet.get();
     }

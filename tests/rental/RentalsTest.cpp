@@ -1,5 +1,7 @@
 #include "db/Connection.h"
 #include "db/Errors.h"
+#include "db/Sql.h"
+#include "rental/DiscLookup.h"
 #include "rental/RentalTestSupport.h"
 
 using rental::AfterDelete;
@@ -517,6 +519,78 @@ TEST_F(RentalsTest, AnItemReturnedAlreadyIsNotTakenBackTwice) {
     EXPECT_THROW(rentals.applyReturn(plan, {money("2"), false}), db::Error);
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(stockOf("A1"), 6);
+}
+
+}  // namespace
+
+namespace {
+
+// Texts that broke statements joined from pieces: each goes in bound, as a disc's number and name, a member's number
+// and a sheet's pledge and remark, and comes back as typed; the rows it names are found by it and nothing else.
+TEST_F(RentalsTest, HostileTextsRoundTripThroughTheSheetsStatements) {
+    db::Connection& connection = db::Connection::shared();
+    addMember("M0", "按部数优惠", 10, 10);
+    const QString cases[] = {
+        QStringLiteral("他说\"好\""),  QStringLiteral("it's"),
+        QStringLiteral("#2026-12-1#"), QStringLiteral("*甜蜜*"),
+        QStringLiteral("[a-z]"),       QStringLiteral("第一行\n第二行"),
+        QString(10000, QChar(u'碟')),  QStringLiteral("'); drop table TRentList; --"),
+    };
+    for (const QString& text : cases) {
+        SCOPED_TRACE(text.left(20).toStdString());
+        db::run(connection,
+                "insert into TCdResource (CountId, CdName, SitComYesOrNo, stock, BuySeriesCount, RentPrice, Types) "
+                "values (?, ?, ?, 2, 2, 2, ?)",
+                text, text, QStringLiteral("否"), text);
+        const qint64 title = connection.lastInsertRowId();
+        db::run(connection,
+                "insert into TMemberResource (PersonId, MemberName, AttributeType, AllowDaysOrCounts, "
+                "RemainDaysOrCounts) values (?, ?, ?, 10, 10)",
+                text, text, QStringLiteral("按部数优惠制"));
+        const rental::Renter member{QStringLiteral("会员"), text};
+        auto stock = [&] { return db::integerOf(connection, "select stock from TCdResource where ID = ?", title); };
+        auto remain = [&] {
+            return db::integerOf(connection, "select RemainDaysOrCounts from TMemberResource where PersonId = ?", text);
+        };
+
+        EXPECT_TRUE(rentals.beginEntry(member).found);
+        const rental::SavedItem saved = rentals.saveItem(0, member, {kNow.date(), text, text, "2"});
+        EXPECT_EQ(stock(), 1);
+        EXPECT_EQ(remain(), 9);
+        EXPECT_EQ(remainOf("M0"), 10);
+        const qint64 sheet =
+            rentals.confirmNewSheet({QStringLiteral("超级用户"), member, money("10"), text, text, QStringLiteral("1")});
+        const auto header = rentals.sheet(sheet);
+        ASSERT_TRUE(header.has_value());
+        EXPECT_EQ(header->renter.memberId, text);
+        EXPECT_EQ(header->otherPledge, text);
+        EXPECT_EQ(header->remark, text);
+        db::Sql item(connection, "select CdCountId_TCdResource, CdName_TCdResource from TRentList where ID = ?",
+                     saved.itemId);
+        ASSERT_TRUE(item.next());
+        EXPECT_EQ(item.text(0), text);
+        EXPECT_EQ(item.text(1), text);
+        const auto found = rental::DiscLookup().byId(title);
+        ASSERT_TRUE(found.has_value());
+        EXPECT_EQ(found->name, text);
+        EXPECT_EQ(found->types, text);
+
+        rental::SheetHeader changed = *header;
+        changed.otherPledge = text + QStringLiteral("\n身份证");
+        changed.remark = QStringLiteral("备注") + text;
+        rentals.confirmSheet(sheet, changed);
+        EXPECT_EQ(rentals.sheet(sheet)->otherPledge, changed.otherPledge);
+        EXPECT_EQ(rentals.sheet(sheet)->remark, changed.remark);
+
+        // Deleting the item finds its title and its member by the same texts.
+        const rental::DeleteResult deleted = rentals.deleteItem(saved.itemId, sheet, member, {}, true);
+        EXPECT_TRUE(deleted.stockRestored);
+        EXPECT_TRUE(deleted.sheetDropped);
+        EXPECT_EQ(stock(), 2);
+        EXPECT_EQ(remain(), 10);
+    }
+    EXPECT_EQ(count("TRentList"), 0);
+    EXPECT_EQ(count("TRentOperation"), 0);
 }
 
 }  // namespace

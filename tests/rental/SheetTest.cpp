@@ -34,7 +34,7 @@ protected:
     TCdRentListFm* open(qint64 id) {
         sheet.reset();
         CurrentRentOperationId = id;
-        sheet = std::make_unique<TCdRentListFm>();
+        sheet = std::make_unique<TCdRentListFm>(id);
         sheet->show();
         return sheet.get();
     }
@@ -879,6 +879,49 @@ TEST_F(SheetTest, DeletingTheOnlyItemAsksFirstAndASheetKeptOpenEmptyGoesWhenTheD
     sheet->BtnEnd->click();
     EXPECT_FALSE(sheet->isVisible());
     EXPECT_EQ(count("TRentOperation"), 0);
+}
+
+// Whatever sheet action the engine refuses halfway, the operator sees its one error, nothing of it stays, and the
+// dialog stays open on the items as they are.
+TEST_F(SheetTest, AnActionTheEngineRefusesShowsOneErrorAndLeavesTheSheetAsItWas) {
+    addTitle("A1", "英雄", 5, "2");
+    const QString kAskDelete = QStringLiteral("注意:此操作会删除该光盘出租记录,是否继续?");
+    struct Case {
+        const char* name;
+        bool continued;
+        const char* trigger;
+        QString question;  // answered 确定 before the error
+        QPushButton* TCdRentListFm::*button;
+    } cases[] = {
+        {"confirming a new sheet", false, "BEFORE UPDATE ON TRentList", {}, &TCdRentListFm::BtnEnter},
+        {"confirming a continued sheet", true, "BEFORE UPDATE ON TRentOperation", {}, &TCdRentListFm::BtnEnter},
+        {"cancelling a new sheet", false, "BEFORE DELETE ON TRentList", kAskCancel, &TCdRentListFm::BtnEnd},
+        {"deleting an item", true, "BEFORE UPDATE ON TCdResource", kAskDelete, &TCdRentListFm::BtnDel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("delete from TRentList");
+        exec("delete from TRentOperation");
+        qint64 id = 0;
+        if (c.continued) {
+            id = addSheet("零客户", "50");
+            addItem(id, "A1", "2", 1);
+        }
+        addItem(id, "A1", "2", 1);
+        open(id);
+        const QStringList before = snapshot();
+        db::Connection::shared().execEngine(QStringLiteral("CREATE TEMP TRIGGER injected ") + c.trigger +
+                                            QStringLiteral(" BEGIN SELECT RAISE(ABORT,'injected'); END"));
+        if (!c.question.isEmpty()) messages->expect(mkConfirm, c.question, true);
+        messages->expect(kErrorBoxKind, "injected");
+        (sheet.get()->*c.button)->click();
+        db::Connection::shared().execEngine("DROP TRIGGER injected");
+        messages->verifyDone();
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_TRUE(sheet->isVisible());
+        EXPECT_EQ(sheet->Q->recordCount(), c.continued ? 2 : 1);
+        EXPECT_EQ(sheet->LabelCount->text(), QString::number(sheet->session().itemCount()));
+    }
 }
 
 }  // namespace

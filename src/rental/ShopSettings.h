@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+#include "db/Money.h"
+
+namespace db {
+class Connection;
+}
+
+namespace rental {
+
+// The shop's one-row settings as the counter reads them: the deposit a new sheet starts with, the billing cycle
+// shown beside a walk-in price, the time limit and the reminder switch. Only reads.
+class ShopSettings {
+public:
+    explicit ShopSettings(db::Connection& connection);
+    ShopSettings();
+
+    // MortagageSum; 0 when the table holds no row.
+    db::Money defaultDeposit() const;
+    // Cycle in days as the hint shows it; empty when the table holds no row.
+    QString billingCycle() const;
+    // timelimited in days; 0 when the table holds no row.
+    qint64 timeLimit() const;
+    // Awoke: only "否" turns reminders off.
+    bool remindersOn() const;
+
+private:
+    db::Connection& connection_;
+};
+
+}  // namespace rental
