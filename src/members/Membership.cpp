@@ -2,23 +2,25 @@
 
 #include "db/Clock.h"
 #include "db/Connection.h"
-#include "db/JetDialect.h"
-#include "db/Query.h"
+#include "db/Sql.h"
 #include "db/Transaction.h"
+#include "db/Vocabulary.h"
 
 namespace members {
 
 namespace {
-
-QString numberOrNull(const std::optional<qint64>& value) {
-    return value ? jet::number(*value) : QStringLiteral("null");
+// The text of the first column of the first row, read to the end before anything is written; none without a row.
+template <class... Values>
+std::optional<QString> firstText(db::Connection& connection, const char* sql, const Values&... values) {
+    db::Sql q(connection, sql, values...);
+    if (!q.next()) return std::nullopt;
+    return q.text(0);
 }
-
-QString dateOrNull(const QDate& day) {
-    return day.isValid() ? jet::dateLiteral(day) : QStringLiteral("null");
-}
-
 }  // namespace
+
+bool SchemeTerms::countsDiscs() const {
+    return type == vocab::countScheme();
+}
 
 Membership::Membership(db::Connection& connection) : connection_(connection) {}
 
@@ -34,17 +36,39 @@ std::optional<SchemeRefusal> Membership::checkScheme(const SchemeEntry& scheme) 
     return std::nullopt;
 }
 
+QStringList Membership::schemeNames() const {
+    QStringList names;
+    db::Sql q(connection_, "select SystemName from TMemberSystem");
+    while (q.next()) names << q.text(0);
+    return names;
+}
+
+SchemeTerms Membership::schemeNamed(const QString& name) const {
+    SchemeTerms terms;
+    db::Sql q(connection_, "select SystemType, RewardDaysOrCounts, PayCash from TMemberSystem where SystemName=?",
+              name);
+    if (!q.next()) return terms;
+    terms.found = true;
+    terms.type = q.text(0);
+    terms.grant = q.integer(1);
+    terms.fee = q.money(2);
+    return terms;
+}
+
+QString Membership::memberName(const QString& number) const {
+    return firstText(connection_, "select MemberName from TMemberResource where PersonId=?", number)
+        .value_or(QString());
+}
+
 // Members and payments refer to a scheme by its name only, so everything under that name goes, also what belongs to
 // another scheme of the same name.
 void Membership::deleteScheme(qint64 schemeId) {
     db::Transaction action(connection_);
-    db::Query q(nullptr, {}, &connection_);
-    q.reopen(QStringLiteral("select SystemName from TMemberSystem where Id=") + jet::number(schemeId));
-    if (q.isEmpty()) return;
-    const QString name = q.field(QStringLiteral("SystemName")).asString();
-    q.execSql(QStringLiteral("delete * from TMemberSystem where Id=") + jet::number(schemeId));
-    q.execSql(QStringLiteral("delete * from TMemberResource where AttributeType=") + jet::quoted(name));
-    q.execSql(QStringLiteral("delete * from TMemberKeepOnToll where AttributeType=") + jet::quoted(name));
+    const auto name = firstText(connection_, "select SystemName from TMemberSystem where Id=?", schemeId);
+    if (!name) return;
+    db::run(connection_, "delete from TMemberSystem where Id=?", schemeId);
+    db::run(connection_, "delete from TMemberResource where AttributeType=?", *name);
+    db::run(connection_, "delete from TMemberKeepOnToll where AttributeType=?", *name);
     action.commit();
 }
 
@@ -52,71 +76,63 @@ std::optional<MemberRefusal> Membership::checkMember(const MemberEntry& member) 
     if (member.name.isEmpty()) return MemberRefusal::NoName;
     if (member.number.isEmpty()) return MemberRefusal::NoNumber;
     if (member.scheme.isEmpty()) return MemberRefusal::NoScheme;
-    db::Query q(nullptr, {}, &connection_);
     if (member.id != 0) {
-        q.reopen(QStringLiteral("select id from TMemberResource where personid=") + jet::quoted(member.number) +
-                 QStringLiteral(" and id <>") + jet::number(member.id));
-        if (!q.isEmpty()) return MemberRefusal::NumberOfAnother;
-    } else {
-        q.reopen(QStringLiteral("select id from TMemberResource where PersonId=") + jet::quoted(member.number));
-        if (!q.isEmpty()) return MemberRefusal::NumberExists;
+        if (db::exists(connection_, "select id from TMemberResource where PersonId=? and id<>?", member.number,
+                       member.id))
+            return MemberRefusal::NumberOfAnother;
+    } else if (db::exists(connection_, "select id from TMemberResource where PersonId=?", member.number)) {
+        return MemberRefusal::NumberExists;
     }
     return std::nullopt;
 }
 
 // The rows are found under the number stored before this change, so a new number carries the history along.
 void Membership::followMember(const MemberEntry& member) {
-    db::Query q(nullptr, {}, &connection_);
-    q.reopen(QStringLiteral("select PersonId from TMemberResource where id=") + jet::number(member.id));
-    if (q.isEmpty()) return;
-    const QString storedNumber = q.field(QStringLiteral("PersonId")).asString();
-    q.execSql(QStringLiteral("update TMemberKeepOnToll set PersonId=") + jet::quoted(member.number) +
-              QStringLiteral(", MemberName=") + jet::quoted(member.name) + QStringLiteral(" where PersonId=") +
-              jet::quoted(storedNumber));
+    const auto storedNumber = firstText(connection_, "select PersonId from TMemberResource where id=?", member.id);
+    if (!storedNumber) return;
+    db::run(connection_, "update TMemberKeepOnToll set PersonId=?, MemberName=? where PersonId=?", member.number,
+            member.name, *storedNumber);
 }
 
 void Membership::recordJoining(const Joining& joining) {
-    db::Query q(nullptr, {}, &connection_);
-    q.execSql(QStringLiteral("insert into TMemberKeepOnToll (KeeponDate, PersonId, MemberName, AttributeType, "
-                             "AllowDaysOrCounts) values (") +
-              dateOrNull(joining.date) + u',' + jet::quoted(joining.number) + u',' + jet::quoted(joining.name) + u',' +
-              jet::quoted(joining.scheme) + u',' + numberOrNull(joining.grant) + u')');
+    db::run(connection_,
+            "insert into TMemberKeepOnToll (KeeponDate, PersonId, MemberName, AttributeType, AllowDaysOrCounts) "
+            "values (?,?,?,?,?)",
+            joining.date, joining.number, joining.name, joining.scheme, joining.grant);
 }
 
 void Membership::deleteMember(qint64 memberId) {
     db::Transaction action(connection_);
-    db::Query q(nullptr, {}, &connection_);
-    q.reopen(QStringLiteral("select PersonId from TMemberResource where id=") + jet::number(memberId));
-    if (q.isEmpty()) return;
-    const QString number = q.field(QStringLiteral("PersonId")).asString();
-    q.execSql(QStringLiteral("delete * from TMemberResource where id=") + jet::number(memberId));
-    q.execSql(QStringLiteral("delete * from TMemberKeepOnToll where PersonId=") + jet::quoted(number));
+    const auto number = firstText(connection_, "select PersonId from TMemberResource where id=?", memberId);
+    if (!number) return;
+    db::run(connection_, "delete from TMemberResource where id=?", memberId);
+    db::run(connection_, "delete from TMemberKeepOnToll where PersonId=?", *number);
     action.commit();
 }
 
 std::optional<RenewalRefusal> Membership::renew(const Renewal& renewal) {
     if (renewal.scheme.isEmpty()) return RenewalRefusal::NoScheme;
     db::Transaction action(connection_);
-    db::Query member(nullptr, {}, &connection_);
-    member.reopen(QStringLiteral("select * FROM TMemberResource where PersonId=") + jet::quoted(renewal.number));
-    // Renewing a number nobody has would make a member row holding only the renewal.
-    if (member.isEmpty()) return RenewalRefusal::NoMember;
-    db::Query scheme(nullptr, {}, &connection_);
-    scheme.reopen(QStringLiteral("select * from TMemberSystem where SystemName=") + jet::quoted(renewal.scheme));
-    const qint64 grant = scheme.field(QStringLiteral("RewardDaysOrCounts")).asInteger();
-    const db::Money fee = scheme.field(QStringLiteral("PayCash")).asMoney();
-    const qint64 memberId = member.field(QStringLiteral("id")).asInteger();
-    const qint64 remain = member.field(QStringLiteral("RemainDaysOrCounts")).asInteger() + grant;
+    qint64 memberId = 0;
+    qint64 remain = 0;
+    {
+        db::Sql member(connection_, "select id, RemainDaysOrCounts from TMemberResource where PersonId=?",
+                       renewal.number);
+        // Renewing a number nobody has would make a member row holding only the renewal.
+        if (!member.next()) return RenewalRefusal::NoMember;
+        memberId = member.integer(0);
+        remain = member.integer(1);
+    }
+    const SchemeTerms scheme = schemeNamed(renewal.scheme);
+    remain += scheme.grant;
 
-    member.execSql(QStringLiteral("update TMemberResource set AllowDaysOrCounts=") + jet::number(grant) +
-                   QStringLiteral(", AttributeType=") + jet::quoted(renewal.scheme) +
-                   QStringLiteral(", RemainDaysOrCounts=") + jet::number(remain) + QStringLiteral(" where id=") +
-                   jet::number(memberId));
-    member.execSql(QStringLiteral("insert into TMemberKeepOnToll (KeeponDate, PersonId, MemberName, PayCash, "
-                                  "AttributeType, AllowDaysOrCounts) values (") +
-                   jet::dateLiteral(db::Clock::today()) + u',' + jet::quoted(renewal.number) + u',' +
-                   jet::quoted(renewal.paidBy) + u',' + jet::number(fee) + u',' + jet::quoted(renewal.scheme) + u',' +
-                   jet::number(grant) + u')');
+    db::run(connection_,
+            "update TMemberResource set AllowDaysOrCounts=?, AttributeType=?, RemainDaysOrCounts=? where id=?",
+            scheme.grant, renewal.scheme, remain, memberId);
+    db::run(connection_,
+            "insert into TMemberKeepOnToll (KeeponDate, PersonId, MemberName, PayCash, AttributeType, "
+            "AllowDaysOrCounts) values (?,?,?,?,?,?)",
+            db::Clock::today(), renewal.number, renewal.paidBy, scheme.fee, renewal.scheme, scheme.grant);
     action.commit();
     return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "db/Money.h"
@@ -58,6 +59,16 @@ struct Renewal {
 
 enum class RenewalRefusal { NoScheme, NoMember };
 
+// What a scheme of a given name offers, as the member panel and the renewal dialog show it. A name no scheme has
+// offers nothing: grant 0, fee 0, and it counts days.
+struct SchemeTerms {
+    bool found = false;
+    QString type;
+    qint64 grant = 0;
+    db::Money fee;
+    bool countsDiscs() const;
+};
+
 // What members pay for and what goes with them: the rules behind the member view and the renewal dialog. Every
 // action that writes several rows does so as one: when any statement fails, none of it stays.
 class Membership {
@@ -67,6 +78,14 @@ public:
     Membership();
 
     static std::optional<SchemeRefusal> checkScheme(const SchemeEntry& scheme);
+    // The names of every scheme, in the order they are stored.
+    QStringList schemeNames() const;
+    // The first scheme of that name (names need not be unique).
+    SchemeTerms schemeNamed(const QString& name) const;
+    // The name of the first member with that number; empty when none has it.
+    QString memberName(const QString& number) const;
+    // Whether the lookup may hand out a member with this remainder: one who has days or discs left.
+    static bool mayRent(qint64 remainDaysOrCounts) { return remainDaysOrCounts >= 1; }
     // Deletes the scheme row, every member of a scheme of that name and every payment row made under that name.
     void deleteScheme(qint64 schemeId);
 

@@ -13,7 +13,6 @@
 #include "common/MyMessageBox.h"
 #include "db/Clock.h"
 #include "db/Errors.h"
-#include "db/JetDialect.h"
 #include "members/MemberCommon.h"
 #include "members/Membership.h"
 #include "members/TMemberKponTollFm.h"
@@ -49,14 +48,28 @@ void addRow(QGridLayout* grid, int row, int column, const char* caption, QWidget
     grid->addWidget(input, row, column * 2 + 1);
 }
 
-QString integerText(Query* query, const char* field) {
-    return query->isEmpty() ? QString() : query->field(QString::fromUtf8(field)).asString();
+QString numberText(const std::optional<qint64>& value) {
+    return value ? QString::number(*value) : QString();
 }
 
-std::optional<qint64> shownNumber(const QLabel* label) {
-    bool ok = false;
-    const qint64 value = label->text().toLongLong(&ok);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
+members::ListState listState(const Query* list) {
+    switch (list->state()) {
+        case Query::Inactive:
+            return members::ListState::Closed;
+        case Query::Browse:
+            return members::ListState::Browse;
+        case Query::Edit:
+            return members::ListState::Edit;
+        case Query::Insert:
+            return members::ListState::Insert;
+    }
+    return members::ListState::Closed;
+}
+
+// A number field as the panel shows it: none when empty.
+std::optional<qint64> shownNumber(Query* list, const char* name) {
+    if (list->isEmpty() || list->field(QString::fromUtf8(name)).isNull()) return std::nullopt;
+    return list->field(QString::fromUtf8(name)).asInteger();
 }
 
 // Reloads a list whatever happens to the action that changed it, so it shows the rows as they are stored.
@@ -99,11 +112,8 @@ TCdMemberFm::TCdMemberFm(QWidget* parent) : QWidget(parent) {
         Q->reopen(QStringLiteral("select * from TMemberSystem"));
         Q2->reopen(QStringLiteral("select * from TMemberResource"));
     });
-    BtnSaveMember->setEnabled(false);
-    BtnCancelMember->setEnabled(false);
-    SaveSystemBtn->setEnabled(false);
-    CancleSystemBtn->setEnabled(false);
-    setSchemeBoxesEnabled(false);
+    state_.created();
+    showState();
 }
 
 QWidget* TCdMemberFm::buildMemberPanel() {
@@ -134,6 +144,9 @@ QWidget* TCdMemberFm::buildMemberPanel() {
     OpenDate = makeValueLabel("OpenDate", edit);
     AllowCounts = makeValueLabel("AllowCounts", edit);
     RemainCounts = makeValueLabel("RemainCounts", edit);
+    // The figures are shown, never typed: the panel computes them.
+    AllowCounts->setEnabled(false);
+    RemainCounts->setEnabled(false);
 
     auto* boxes = new QGridLayout;
     addRow(boxes, 0, 0, "会员姓名:", MemberName);
@@ -235,28 +248,22 @@ QWidget* TCdMemberFm::buildSystemPanel() {
 
 void TCdMemberFm::connectHandlers() {
     connectGuarded(Q, &Query::stateChanged, this, [this] {
-        AddSystemBtn->setEnabled(Q->state() == Query::Browse);
-        SaveSystemBtn->setEnabled(Q->isEditing());
-        CancleSystemBtn->setEnabled(SaveSystemBtn->isEnabled());
-        // A scheme being entered (also one started in the grid) is no stored scheme to delete.
-        if (Q->state() == Query::Insert) RzBitBtn4->setEnabled(false);
-        if (Q->state() == Query::Browse && !Q->isEmpty()) RzBitBtn4->setEnabled(true);
+        state_.schemeListState(listState(Q), Q->recordCount());
+        showState();
     });
     connectGuarded(Q, &Query::dataChanged, this, [this] {
-        if (Q->isEmpty()) RzBitBtn4->setEnabled(false);
+        state_.schemeListData(Q->recordCount());
+        showState();
     });
     connectGuarded(Q2, &Query::stateChanged, this, [this] {
-        BtnAddMember->setEnabled(Q2->state() == Query::Browse);
-        BtnSaveMember->setEnabled(Q2->isEditing());
-        BtnCancelMember->setEnabled(BtnSaveMember->isEnabled());
-        // However the pending member ended (buttons, or a move in the grid), the scheme is chosen no more.
-        if (Q2->state() == Query::Browse) endMemberEntry();
+        state_.memberListState(listState(Q2), Q2->recordCount());
+        if (Q2->state() == Query::Browse) state_.showMember(currentMember());
+        showState();
     });
-    // A member being entered (also one started in the grid, or one whose save was refused) is no stored member to
-    // delete.
-    auto followMemberRows = [this] { EpButton2->setEnabled(Q2->recordCount() > 0 && Q2->state() != Query::Insert); };
-    connectGuarded(Q2, &Query::dataChanged, this, followMemberRows);
-    connectGuarded(Q2, &Query::stateChanged, this, followMemberRows);
+    connectGuarded(Q2, &Query::dataChanged, this, [this] {
+        state_.memberListData(listState(Q2), Q2->recordCount());
+        showState();
+    });
     // Moving through the list shows each member's figures; a row being entered keeps what was shown.
     connectGuarded(Q2, &Query::currentRowChanged, this, [this] {
         if (Q2->state() == Query::Browse) showCurrentMember();
@@ -289,9 +296,7 @@ void TCdMemberFm::showEvent(QShowEvent* event) {
         AddSystemBtn->setFocus();
     else
         BtnAddMember->setFocus();
-    SystemType->setEnabled(false);
-    AllowCounts->setEnabled(false);
-    RemainCounts->setEnabled(false);
+    state_.firstShown();
     guarded([this] { showCurrentMember(); });
 }
 
@@ -305,57 +310,55 @@ void TCdMemberFm::keyPressEvent(QKeyEvent* event) {
 
 void TCdMemberFm::onTabChanged(int index) {
     if (index != kMemberTab) return;
-    Qtype->reopen(QStringLiteral("select SystemName from TMemberSystem"));
-    QStringList names;
-    for (Qtype->first(); !Qtype->eof(); Qtype->next()) names << Qtype->field(QStringLiteral("SystemName")).asString();
-    SystemType->setChoices(names);
+    SystemType->setChoices(members::Membership().schemeNames());
+}
+
+members::MemberFigures TCdMemberFm::currentMember() {
+    members::MemberFigures figures;
+    if (!Q2->isEmpty() && !Q2->field(QStringLiteral("OpenAccountDate")).isNull())
+        figures.openDate = Q2->field(QStringLiteral("OpenAccountDate")).asDate();
+    figures.allow = shownNumber(Q2, "AllowDaysOrCounts");
+    figures.remain = shownNumber(Q2, "RemainDaysOrCounts");
+    return figures;
 }
 
 void TCdMemberFm::showCurrentMember() {
-    const bool none = Q2->isEmpty() || Q2->field(QStringLiteral("OpenAccountDate")).isNull();
-    OpenDate->setText(none ? QString() : db::dates::toDateText(Q2->field(QStringLiteral("OpenAccountDate")).asDate()));
-    AllowCounts->setText(integerText(Q2, "AllowDaysOrCounts"));
-    RemainCounts->setText(integerText(Q2, "RemainDaysOrCounts"));
+    state_.showMember(currentMember());
+    showState();
 }
 
 void TCdMemberFm::onMemberSchemeChosen(const QString& name) {
     // While the list is not open for choosing, its text only follows the current member.
-    if (!SystemType->isEnabled()) return;
-    if (name.isEmpty()) {
-        AllowCounts->clear();
-        RemainCounts->clear();
-        return;
-    }
-    Qtype->reopen(QStringLiteral("select * from TMemberSystem where SystemName =") + jet::quoted(name));
-    const QString grant = Qtype->field(QStringLiteral("RewardDaysOrCounts")).asString();
-    AllowCounts->setText(grant);
-    RemainCounts->setText(grant);
+    if (!state_.choosingScheme()) return;
+    state_.schemeChosen(name, name.isEmpty() ? members::SchemeTerms() : members::Membership().schemeNamed(name));
+    showState();
 }
 
-void TCdMemberFm::setSchemeBoxesEnabled(bool enabled) {
+// The widgets follow the state: which controls may be used and the figures shown beside the boxes.
+void TCdMemberFm::showState() {
+    const members::MemberControls& c = state_.controls();
+    BtnAddMember->setEnabled(c.addMember);
+    BtnSaveMember->setEnabled(c.saveMember);
+    BtnCancelMember->setEnabled(c.cancelMember);
+    EpButton2->setEnabled(c.deleteMember);
+    MemberkponToll->setEnabled(c.renew);
+    SystemType->setEnabled(c.chooseScheme);
+    AddSystemBtn->setEnabled(c.addScheme);
+    SaveSystemBtn->setEnabled(c.saveScheme);
+    CancleSystemBtn->setEnabled(c.cancelScheme);
+    RzBitBtn4->setEnabled(c.deleteScheme);
     for (QWidget* box : std::initializer_list<QWidget*>{SystemName, SystemTypes, CdSystemPrice, CdRewardDays})
-        box->setEnabled(enabled);
-}
-
-// Back to browsing the members: the scheme can no longer be chosen and the labels show the current member.
-void TCdMemberFm::endMemberEntry() {
-    SystemType->setEnabled(false);
-    AllowCounts->setEnabled(false);
-    RemainCounts->setEnabled(false);
-    showCurrentMember();
+        box->setEnabled(c.schemeBoxes);
+    const members::MemberFigures& shown = state_.figures();
+    OpenDate->setText(shown.openDate.isValid() ? db::dates::toDateText(shown.openDate) : QString());
+    AllowCounts->setText(numberText(shown.allow));
+    RemainCounts->setText(numberText(shown.remain));
 }
 
 void TCdMemberFm::addMember() {
-    SystemType->setEnabled(true);
-    AllowCounts->clear();
-    RemainCounts->clear();
     Q2->append();
-    OpenDate->setText(db::dates::toDateText(db::Clock::today()));
-    BtnAddMember->setEnabled(false);
-    BtnSaveMember->setEnabled(true);
-    BtnCancelMember->setEnabled(true);
-    EpButton2->setEnabled(false);
-    MemberkponToll->setEnabled(false);
+    state_.memberStarted(db::Clock::today());
+    showState();
     MemberName->setFocus();
 }
 
@@ -364,13 +367,10 @@ void TCdMemberFm::saveMember() {
     // post runs the same checks again for rows saved from the grid.
     if (Q2->isEditing()) refuseMember(typedMember());
     Q2->post();
-    BtnAddMember->setEnabled(true);
-    BtnSaveMember->setEnabled(false);
-    BtnCancelMember->setEnabled(false);
-    EpButton2->setEnabled(true);
-    MemberkponToll->setEnabled(true);
+    state_.memberSaved();
     Q2->refresh();
-    endMemberEntry();
+    state_.memberEntryEnded();
+    showCurrentMember();
 }
 
 members::MemberEntry TCdMemberFm::typedMember() {
@@ -408,26 +408,28 @@ void TCdMemberFm::checkMember() {
     // What is written here and the member row are saved together (the post is one action).
     if (member.id != 0) return membership.followMember(member);
 
-    Q2->field(QStringLiteral("OpenAccountDate")).setString(OpenDate->text());
-    Q2->field(QStringLiteral("AllowDaysOrCounts")).setString(AllowCounts->text());
-    Q2->field(QStringLiteral("RemainDaysOrCounts")).setString(RemainCounts->text());
-    members::Joining joining;
-    joining.number = member.number;
-    joining.name = member.name;
-    joining.scheme = member.scheme;
-    joining.date = Q2->field(QStringLiteral("OpenAccountDate")).isNull()
-                       ? QDate()
-                       : Q2->field(QStringLiteral("OpenAccountDate")).asDate();
-    joining.grant = shownNumber(RemainCounts);
-    membership.recordJoining(joining);
+    // A new member is saved with the figures the panel shows.
+    const members::MemberFigures shown = state_.figures();
+    auto setNumber = [this](const char* name, const std::optional<qint64>& value) {
+        if (value)
+            Q2->field(QString::fromUtf8(name)).setInteger(*value);
+        else
+            Q2->field(QString::fromUtf8(name)).setNull();
+    };
+    if (shown.openDate.isValid())
+        Q2->field(QStringLiteral("OpenAccountDate")).setDate(shown.openDate);
+    else
+        Q2->field(QStringLiteral("OpenAccountDate")).setNull();
+    setNumber("AllowDaysOrCounts", shown.allow);
+    setNumber("RemainDaysOrCounts", shown.remain);
+    membership.recordJoining({member.number, member.name, member.scheme, shown.openDate, shown.remain});
 }
 
 void TCdMemberFm::cancelMember() {
     Q2->cancel();
-    BtnAddMember->setEnabled(true);
-    BtnSaveMember->setEnabled(false);
-    BtnCancelMember->setEnabled(false);
-    endMemberEntry();
+    state_.memberCancelled();
+    state_.memberEntryEnded();
+    showCurrentMember();
 }
 
 void TCdMemberFm::deleteMember() {
@@ -457,13 +459,8 @@ void TCdMemberFm::renewMember() {
 
 void TCdMemberFm::addSystem() {
     Q->append();
-    setSchemeBoxesEnabled(true);
-    AddSystemBtn->setEnabled(false);
-    SaveSystemBtn->setEnabled(true);
-    CancleSystemBtn->setEnabled(true);
-    RzBitBtn4->setEnabled(false);
-    EpButton2->setEnabled(true);
-    MemberkponToll->setEnabled(true);
+    state_.schemeStarted();
+    showState();
     SystemName->setFocus();
     SystemTypes->setFieldText(members::dayScheme());
 }
@@ -476,11 +473,8 @@ void TCdMemberFm::saveSystem() {
         ~Forget() { flag = false; }
     } forget{zeroFeeAccepted_};
     Q->post();
-    AddSystemBtn->setEnabled(true);
-    SaveSystemBtn->setEnabled(false);
-    CancleSystemBtn->setEnabled(false);
-    RzBitBtn4->setEnabled(true);
-    setSchemeBoxesEnabled(false);
+    state_.schemeSaved();
+    showState();
 }
 
 members::SchemeEntry TCdMemberFm::typedScheme() {
@@ -533,12 +527,8 @@ void TCdMemberFm::checkSystem() {
 
 void TCdMemberFm::cancelSystem() {
     Q->cancel();
-    AddSystemBtn->setEnabled(true);
-    SaveSystemBtn->setEnabled(false);
-    CancleSystemBtn->setEnabled(false);
-    RzBitBtn4->setEnabled(true);
-    // A saved scheme is never changed through the boxes: members refer to it by its name.
-    setSchemeBoxesEnabled(false);
+    state_.schemeCancelled();
+    showState();
 }
 
 void TCdMemberFm::deleteSystem() {

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "db/Query.h"
+#include "members/MemberViewState.h"
 #include "members/Membership.h"
 #include "ui/DataGrid.h"
 #include "ui/DbControls.h"
@@ -55,7 +56,11 @@ public:
 
     db::Query* Q;   // schemes
     db::Query* Q2;  // members
+    // The view's third dataset, closed: the scheme lookups read through members::Membership. A restore closes it
+    // with the view's other queries.
     db::Query* Qtype;
+
+    const members::MemberViewState& state() const { return state_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -68,9 +73,9 @@ private:
 
     void onTabChanged(int index);
     void showCurrentMember();
+    members::MemberFigures currentMember();
     void onMemberSchemeChosen(const QString& name);
-    void setSchemeBoxesEnabled(bool enabled);
-    void endMemberEntry();
+    void showState();
 
     void addMember();
     void saveMember();
@@ -89,6 +94,7 @@ private:
     void refuseScheme(const members::SchemeEntry& scheme, bool mayAsk);
     void checkSystem();
 
+    members::MemberViewState state_;
     bool shownOnce_ = false;
     // The operator closed the missing-fee notice by its close box: this save stores the scheme with fee 0.
     bool zeroFeeAccepted_ = false;

@@ -7,7 +7,7 @@
 #include "common/Guard.h"
 #include "common/Modal.h"
 #include "common/MyMessageBox.h"
-#include "members/MemberCommon.h"
+#include "members/Membership.h"
 
 namespace {
 QString& keptResult() {
@@ -73,7 +73,7 @@ void TFindMemberFm::resetResult() {
 }
 
 void TFindMemberFm::enter() {
-    if (Q->field(QStringLiteral("RemainDaysOrCounts")).asInteger() < 1)
+    if (!members::Membership::mayRent(Q->field(QStringLiteral("RemainDaysOrCounts")).asInteger()))
         refuse(QStringLiteral("对不起,此会员已无允许的天数或部数,不能进行租借操作!"), dxDBGrid1);
     keptResult() = Q->field(QStringLiteral("PersonId")).asString();
     accept();

@@ -11,19 +11,12 @@
 
 #include "common/Guard.h"
 #include "common/MyMessageBox.h"
-#include "db/JetDialect.h"
-#include "members/MemberCommon.h"
 #include "members/Membership.h"
-
-using db::Query;
 
 TMemberKponTollFm::TMemberKponTollFm(const QString& memberId, QWidget* parent) : QDialog(parent), memberId_(memberId) {
     setObjectName(QStringLiteral("TMemberKponTollFm"));
     setWindowTitle(QStringLiteral("会员续费"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-
-    Q = new Query(this, QStringLiteral("Q"));
-    Qsystem = new Query(this, QStringLiteral("Qsystem"));
 
     MId = new QLineEdit(this);
     MId->setObjectName(QStringLiteral("MId"));
@@ -86,16 +79,14 @@ TMemberKponTollFm::TMemberKponTollFm(const QString& memberId, QWidget* parent) :
     layout->addLayout(buttons);
 
     guarded([this] {
-        Q->reopen(QStringLiteral("select * from TMemberResource where personid=") + jet::quoted(memberId_));
-        Qsystem->reopen(QStringLiteral("select * from TMemberSystem"));
+        const members::Membership membership;
         // Filling the list chooses nothing yet.
         const QSignalBlocker quiet(PickEditmembersystem);
-        for (Qsystem->first(); !Qsystem->eof(); Qsystem->next())
-            PickEditmembersystem->addItem(Qsystem->field(QStringLiteral("SystemName")).asString());
+        PickEditmembersystem->addItems(membership.schemeNames());
         PickEditmembersystem->setCurrentIndex(-1);
         PickEditmembersystem->setEditText(QString());
         MId->setText(memberId_);
-        Mname->setText(Q->field(QStringLiteral("MemberName")).asString());
+        Mname->setText(membership.memberName(memberId_));
     });
 
     connectGuarded(PickEditmembersystem, &QComboBox::currentTextChanged, this,
@@ -106,12 +97,11 @@ TMemberKponTollFm::TMemberKponTollFm(const QString& memberId, QWidget* parent) :
 
 void TMemberKponTollFm::onSchemeText(const QString& text) {
     if (text.isEmpty()) refuse(QStringLiteral("请输入该会员本次续费类型!."), PickEditmembersystem);
-    Qsystem->reopen(QStringLiteral("select * from TMemberSystem where SystemName=") + jet::quoted(text));
-    Label4->setText(Qsystem->field(QStringLiteral("SystemType")).asString() == members::countScheme()
-                        ? QStringLiteral("部")
-                        : QStringLiteral("天"));
-    AllowS->setText(QString::number(Qsystem->field(QStringLiteral("RewardDaysOrCounts")).asInteger()));
-    Labeltoll->setText(Qsystem->field(QStringLiteral("PayCash")).asMoney().toString());
+    // A name no scheme has shows grant 0 in days and fee 0.
+    const members::SchemeTerms scheme = members::Membership().schemeNamed(text);
+    Label4->setText(scheme.countsDiscs() ? QStringLiteral("部") : QStringLiteral("天"));
+    AllowS->setText(QString::number(scheme.grant));
+    Labeltoll->setText(scheme.fee.toString());
 }
 
 void TMemberKponTollFm::enter() {

@@ -2,8 +2,6 @@
 
 #include <QDialog>
 
-#include "db/Query.h"
-
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -27,9 +25,6 @@ public:
     QLabel* Labeltoll;
     QPushButton* EnterBtn;
     QPushButton* RzBitBtn1;
-
-    db::Query* Q;
-    db::Query* Qsystem;
 
 private:
     void onSchemeText(const QString& text);

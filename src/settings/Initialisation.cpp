@@ -1,37 +1,32 @@
 #include "settings/Initialisation.h"
 
 #include "db/Connection.h"
-#include "db/Query.h"
+#include "db/Sql.h"
 #include "db/Transaction.h"
+#include "db/Vocabulary.h"
 
 namespace settings {
 
 namespace {
 const char* const kResourceStatements[] = {
-    "delete * from TCdResource",
-    "delete * from Sitcom",
-    "delete * from TRentOperation",
-    "delete * from TRentList",
+    "delete from TCdResource",
+    "delete from Sitcom",
+    "delete from TRentOperation",
+    "delete from TRentList",
 };
 const char* const kRentStatements[] = {
-    "delete * from TRentOperation",
-    "delete * from TRentList",
+    "delete from TRentOperation",
+    "delete from TRentList",
 };
 const char* const kSaleStatements[] = {
-    "delete * from CdSalesDiscard",
+    "delete from CdSalesDiscard",
 };
 const char* const kMemberStatements[] = {
-    "delete * from TMemberResource",
-    "delete * from TMemberSystem",
+    "delete from TMemberResource",
+    "delete from TMemberSystem",
 };
-// The rights rows go with their operators: an operator added later under an old name must not find the old
-// password and level waiting.
 const char* const kSettingStatements[] = {
-    "delete * from TCdType where CdTypes <> \"其它类型\"",
-    "delete * from TPerson where PersonName <>\"超级用户\"",
-    "delete * from TAuthority where UserName <>\"超级用户\"",
     "update CdCycle set Cycle=1",
-    "delete * from TChargeStandard where ChargeName <>\"默认标准\"",
     "update TbMortagage set MortagageSum=10",
 };
 // Discs that were out or sold count as on the shelf again.
@@ -50,16 +45,23 @@ InitialisationGroups Initialisation::withDependencies(InitialisationGroups group
 
 bool Initialisation::run(InitialisationGroups chosen) {
     const InitialisationGroups groups = withDependencies(chosen);
-    db::Query statement(nullptr, QStringLiteral("Qinitial"), &connection_);
-    auto runAll = [&statement](const auto& texts) {
-        for (const char* text : texts) statement.execSql(QString::fromUtf8(text));
+    auto runAll = [this](const auto& statements) {
+        for (const char* sql : statements) db::run(connection_, sql);
     };
     db::Transaction action(connection_);
     if (groups.resources) runAll(kResourceStatements);
     if (groups.rentals) runAll(kRentStatements);
     if (groups.sales) runAll(kSaleStatements);
     if (groups.members) runAll(kMemberStatements);
-    if (groups.settings) runAll(kSettingStatements);
+    if (groups.settings) {
+        // The protected rows stay; the rights rows go with their operators, so that an operator added later under an
+        // old name does not find the old password and level waiting.
+        db::run(connection_, "delete from TCdType where CdTypes<>?", vocab::otherType());
+        db::run(connection_, "delete from TPerson where PersonName<>?", vocab::superUser());
+        db::run(connection_, "delete from TAuthority where UserName<>?", vocab::superUser());
+        db::run(connection_, "delete from TChargeStandard where ChargeName<>?", vocab::defaultStandard());
+        runAll(kSettingStatements);
+    }
     if (groups.sales || groups.rentals) runAll(kStockStatements);
     action.commit();
     return groups.rentals;

@@ -1,16 +1,33 @@
 #include "settings/Operators.h"
 
 #include "db/Connection.h"
-#include "db/JetDialect.h"
-#include "db/Query.h"
+#include "db/Sql.h"
 #include "db/Transaction.h"
+#include "db/Vocabulary.h"
 
 namespace settings {
 
 namespace {
 
-QString rightsOf(const QString& name) {
-    return QStringLiteral("select * from TAuthority where UserName=") + jet::quoted(name);
+// A name's rights row: the first one stored, as the login reads it (names need not be unique).
+const char* const kFirstRights = "select rowid, Passward, Authority from TAuthority where UserName=? order by rowid";
+
+struct Rights {
+    qint64 rowid = 0;
+    QString password;
+    qint64 level = 0;
+};
+
+std::optional<Rights> rightsOf(db::Connection& connection, const QString& name) {
+    db::Sql q(connection, kFirstRights, name);
+    if (!q.next()) return std::nullopt;
+    return Rights{q.integer(0), q.text(1), q.integer(2)};
+}
+
+std::optional<QString> personName(db::Connection& connection, qint64 personId) {
+    db::Sql q(connection, "select PersonName from TPerson where Id=?", personId);
+    if (!q.next()) return std::nullopt;
+    return q.text(0);
 }
 
 }  // namespace
@@ -19,64 +36,64 @@ Operators::Operators(db::Connection& connection) : connection_(connection) {}
 
 Operators::Operators() : Operators(db::Connection::shared()) {}
 
+QStringList Operators::names() const {
+    QStringList names;
+    db::Sql q(connection_, "select PersonName from TPerson where PersonName<>?", vocab::superUser());
+    while (q.next()) names << q.text(0);
+    return names;
+}
+
+QString Operators::name(qint64 personId) const {
+    return personName(connection_, personId).value_or(QString());
+}
+
+int Operators::level(const QString& name) const {
+    const auto rights = rightsOf(connection_, name);
+    return rights ? int(rights->level) : 0;
+}
+
+QString Operators::password(const QString& name) const {
+    const auto rights = rightsOf(connection_, name);
+    return rights ? rights->password : QString();
+}
+
 // The operator dialog expects the rights window to have made the rights row: without one the name could not log in.
 std::optional<OperatorRefusal> Operators::add(const QString& name) {
-    db::Query q(nullptr, {}, &connection_);
-    q.reopen(rightsOf(name));
-    if (q.isEmpty()) return OperatorRefusal::NoRights;
-    q.execSql(QStringLiteral("insert into TPerson (PersonName) values (") + jet::quoted(name) + u')');
+    if (!rightsOf(connection_, name)) return OperatorRefusal::NoRights;
+    db::run(connection_, "insert into TPerson (PersonName) values (?)", name);
     return std::nullopt;
 }
 
 void Operators::rename(qint64 personId, const QString& newName) {
     db::Transaction action(connection_);
     followRename(personId, newName);
-    db::Query q(nullptr, {}, &connection_);
-    q.execSql(QStringLiteral("update TPerson set PersonName=") + jet::quoted(newName) + QStringLiteral(" where id=") +
-              jet::number(personId));
+    db::run(connection_, "update TPerson set PersonName=? where Id=?", newName, personId);
     action.commit();
 }
 
 // The login finds an operator's password and level by name, so the rights row follows the new name. When another
 // operator still carries the old name, that one keeps the row and the renamed operator gets a copy of it.
 void Operators::followRename(qint64 personId, const QString& newName) {
-    db::Query stored(nullptr, {}, &connection_);
-    stored.reopen(QStringLiteral("select PersonName from TPerson where id=") + jet::number(personId));
-    if (stored.isEmpty()) return;
-    const QString oldName = stored.field(QStringLiteral("PersonName")).asString();
-    if (oldName == newName) return;
-    db::Query rights(nullptr, {}, &connection_);
-    rights.reopen(rightsOf(oldName));
-    if (rights.isEmpty()) return;
-    db::Query taken(nullptr, {}, &connection_);
-    taken.reopen(rightsOf(newName));
+    const auto oldName = personName(connection_, personId);
+    if (!oldName || *oldName == newName) return;
+    const auto rights = rightsOf(connection_, *oldName);
+    if (!rights) return;
     // The new name has rights of its own already (names need not be unique): they stay as they are.
-    if (!taken.isEmpty()) return;
-    db::Query namesakes(nullptr, {}, &connection_);
-    namesakes.reopen(QStringLiteral("select Id from TPerson where PersonName=") + jet::quoted(oldName) +
-                     QStringLiteral(" and Id<>") + jet::number(personId));
-    if (namesakes.isEmpty()) {
-        rights.execSql(QStringLiteral("update TAuthority set UserName=") + jet::quoted(newName) +
-                       QStringLiteral(" where UserName=") + jet::quoted(oldName));
+    if (rightsOf(connection_, newName)) return;
+    if (!db::exists(connection_, "select Id from TPerson where PersonName=? and Id<>?", *oldName, personId)) {
+        db::run(connection_, "update TAuthority set UserName=? where UserName=?", newName, *oldName);
         return;
     }
-    const QString password = rights.field(QStringLiteral("Passward")).asString();
-    const qint64 level = rights.field(QStringLiteral("Authority")).asInteger();
-    taken.append();
-    taken.field(QStringLiteral("UserName")).setString(newName);
-    taken.field(QStringLiteral("Passward")).setString(password);
-    taken.field(QStringLiteral("Authority")).setInteger(level);
-    taken.post();
+    db::run(connection_, "insert into TAuthority (UserName, Passward, Authority) values (?,?,?)", newName,
+            rights->password, rights->level);
 }
 
 void Operators::remove(qint64 personId) {
     db::Transaction action(connection_);
-    db::Query q(nullptr, {}, &connection_);
-    q.reopen(QStringLiteral("select PersonName from TPerson where id=") + jet::number(personId));
-    if (q.isEmpty()) return;
-    const QString name = q.field(QStringLiteral("PersonName")).asString();
-    q.execSql(QStringLiteral("delete * from TAuthority where UserName=") + jet::quoted(name));
-    q.execSql(QStringLiteral("delete * from TPerson where id=") + jet::number(personId));
+    const auto name = personName(connection_, personId);
+    if (!name) return;
+    db::run(connection_, "delete from TAuthority where UserName=?", *name);
+    db::run(connection_, "delete from TPerson where Id=?", personId);
     action.commit();
 }
 
@@ -84,30 +101,21 @@ std::optional<OperatorRefusal> Operators::setLevel(const QString& name, int leve
     // A rights row without a name belongs to nobody and could only ever be reached by a nameless operator.
     if (name.trimmed().isEmpty()) return OperatorRefusal::NoName;
     // The shop must always keep its super user: without level 0 nobody could reach the settings again.
-    if (name.trimmed() == QString::fromUtf8(kSuperUser) && level != 0) return OperatorRefusal::SuperUserLevelFixed;
-    db::Query rights(nullptr, {}, &connection_);
-    rights.reopen(rightsOf(name));
-    if (!rights.isEmpty()) {
-        rights.edit();
-    } else {
-        rights.append();
-        rights.field(QStringLiteral("UserName")).setString(name);
-        rights.field(QStringLiteral("Passward")).setString(QLatin1String(kInitialPassword));
-    }
-    rights.field(QStringLiteral("Authority")).setInteger(level);
-    rights.post();
+    if (name.trimmed() == vocab::superUser() && level != 0) return OperatorRefusal::SuperUserLevelFixed;
+    if (const auto rights = rightsOf(connection_, name))
+        db::run(connection_, "update TAuthority set Authority=? where rowid=?", level, rights->rowid);
+    else
+        db::run(connection_, "insert into TAuthority (UserName, Passward, Authority) values (?,?,?)", name,
+                QString::fromLatin1(kInitialPassword), level);
     return std::nullopt;
 }
 
 // A name without a rights row has no password to change; saving one would make a row without a name, and the
 // operator would believe a password was set that no login ever reads.
 std::optional<OperatorRefusal> Operators::setPassword(const QString& name, const QString& password) {
-    db::Query rights(nullptr, {}, &connection_);
-    rights.reopen(rightsOf(name));
-    if (rights.isEmpty()) return OperatorRefusal::NoRights;
-    rights.edit();
-    rights.field(QStringLiteral("Passward")).setString(password);
-    rights.post();
+    const auto rights = rightsOf(connection_, name);
+    if (!rights) return OperatorRefusal::NoRights;
+    db::run(connection_, "update TAuthority set Passward=? where rowid=?", password, rights->rowid);
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace db {
@@ -20,11 +21,19 @@ enum class OperatorRefusal {
 class Operators {
 public:
     static constexpr const char* kInitialPassword = "862";
-    static constexpr const char* kSuperUser = "超级用户";
 
     explicit Operators(db::Connection& connection);
     // On the shared connection.
     Operators();
+
+    // Every operator's name but the super user's, in the order they are stored: the names the rights window offers.
+    QStringList names() const;
+    // The name of the operator with this Id; empty when there is none.
+    QString name(qint64 personId) const;
+    // The level of the name's rights row; 0 when the name has none.
+    int level(const QString& name) const;
+    // The stored password of the name's rights row; empty when the name has none.
+    QString password(const QString& name) const;
 
     // A new operator under a name that has been given its rights row first.
     std::optional<OperatorRefusal> add(const QString& name);

@@ -11,6 +11,7 @@
 #include "common/MyMessageBox.h"
 #include "db/Errors.h"
 #include "db/Query.h"
+#include "settings/Defaults.h"
 
 namespace settings {
 
@@ -43,10 +44,26 @@ QString boxName(const QWidget* box) {
 }
 
 QString numberNotice(NumberFault fault, const QWidget* box, const QString& text, bool amount) {
-    if (fault == NumberFault::Negative) return QStringLiteral("对不起,“%1”不能为负数,请重新输入!").arg(boxName(box));
-    if (text.trimmed().isEmpty()) return QStringLiteral("对不起,请输入“%1”!").arg(boxName(box));
+    return numberNotice(fault, boxName(box), text, amount);
+}
+
+QString numberNotice(NumberFault fault, const QString& boxName, const QString& text, bool amount) {
+    if (fault == NumberFault::Negative) return QStringLiteral("对不起,“%1”不能为负数,请重新输入!").arg(boxName);
+    if (text.trimmed().isEmpty()) return QStringLiteral("对不起,请输入“%1”!").arg(boxName);
     return QStringLiteral("对不起,“%1”中输入的“%2”不是有效的%3,请重新输入!")
-        .arg(boxName(box), text, amount ? QStringLiteral("金额") : QStringLiteral("天数"));
+        .arg(boxName, text, amount ? QStringLiteral("金额") : QStringLiteral("天数"));
+}
+
+// Runs with the bound boxes' writers, which the post calls before it opens its transaction.
+void refuseNegativeInGrid(ui::DataGrid* grid, const QString& field, const char* boxName, bool amount) {
+    db::Query* query = grid->query();
+    query->addRecordWriter(grid, [query, grid, field, boxName, amount] {
+        if (!query->isEditing() || query->field(field).isNull()) return;
+        const bool negative =
+            amount ? query->field(field).asMoney() < db::Money() : query->field(field).asInteger() < 0;
+        if (negative)
+            refuse(numberNotice(NumberFault::Negative, QString::fromUtf8(boxName), QString(), amount), grid->view());
+    });
 }
 
 qint64 daysFromBox(QLineEdit* box) {
@@ -73,9 +90,7 @@ void acceptAmountOnly(QLineEdit* box) {
 }
 
 db::Money defaultDeposit() {
-    db::Query q;
-    q.reopen(QStringLiteral("select * from TbMortagage"));
-    return q.field(QStringLiteral("MortagageSum")).asMoney();
+    return Defaults().deposit();
 }
 
 QPushButton* makeButton(const QString& name, const QString& caption, QWidget* parent) {

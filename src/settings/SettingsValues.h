@@ -13,6 +13,11 @@ class QWidget;
 
 namespace settings {
 
+// The boxes of the three defaults' dialogs, as the operator reads their names.
+inline constexpr const char* kDepositBox = "设置默认押金";
+inline constexpr const char* kTimeLimitBox = "设置默认时间限制";
+inline constexpr const char* kCycleBox = "设置默认计费周期";
+
 // Why a typed number cannot be stored.
 enum class NumberFault { None, NotANumber, Negative };
 
@@ -25,6 +30,11 @@ NumberFault checkAmount(const QString& text, db::Money* amount);
 QString boxName(const QWidget* box);
 // The notice for a number the box cannot take, naming the box.
 QString numberNotice(NumberFault fault, const QWidget* box, const QString& text, bool amount);
+QString numberNotice(NumberFault fault, const QString& boxName, const QString& text, bool amount);
+
+// A value typed straight into a defaults grid is refused with the notice of the dialog's box when it is negative,
+// before the post's transaction opens; the row stays pending for correction and the focus goes back to the grid.
+void refuseNegativeInGrid(ui::DataGrid* grid, const QString& field, const char* boxName, bool amount);
 
 // The text of a box of days, or of an amount box; a text that cannot be stored is refused with a notice naming the
 // box, the focus goes back to it and the handler ends quietly.

@@ -8,11 +8,11 @@
 #include <QVBoxLayout>
 
 #include "common/Guard.h"
+#include "settings/PriceAndTypeLists.h"
 #include "settings/SettingsValues.h"
 
 TAddChargeStandardFm::TAddChargeStandardFm(qint64 id, QWidget* parent) : QDialog(parent), id_(id) {
     setObjectName(QStringLiteral("TAddChargeStandardFm"));
-    Q = new db::Query(this, QStringLiteral("Q"));
     ChargeName = new QLineEdit(this);
     ChargeName->setObjectName(QStringLiteral("ChargeName"));
     RentSum = new QLineEdit(QStringLiteral("0"), this);
@@ -39,10 +39,7 @@ TAddChargeStandardFm::TAddChargeStandardFm(qint64 id, QWidget* parent) : QDialog
     setMinimumWidth(320);
 
     connectGuarded(BtnOk, &QPushButton::clicked, this, [this] { onOk(); });
-    connectGuarded(BtnCancel, &QPushButton::clicked, this, [this] {
-        if (Q->isActive()) Q->cancel();
-        reject();
-    });
+    connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     if (id_ == 0) {
         setWindowTitle(QStringLiteral("新增资费标准名称"));
@@ -50,9 +47,10 @@ TAddChargeStandardFm::TAddChargeStandardFm(qint64 id, QWidget* parent) : QDialog
     }
     setWindowTitle(QStringLiteral("修改资费标准名称"));
     guarded([this] {
-        Q->reopen(rowText());
-        ChargeName->setText(Q->field(QStringLiteral("ChargeName")).asString());
-        RentSum->setText(Q->field(QStringLiteral("RentSum")).asMoney().toString());
+        // A standard gone meanwhile, or without an amount, shows as empty at 0.
+        const auto standard = settings::PriceAndTypeLists().standard(id_);
+        ChargeName->setText(standard ? standard->name : QString());
+        RentSum->setText(standard ? standard->rentSum.value_or(db::Money()).toString() : QStringLiteral("0"));
     });
 }
 
@@ -66,27 +64,11 @@ void TAddChargeStandardFm::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-QString TAddChargeStandardFm::rowText() const {
-    return QStringLiteral("select * from TChargeStandard where id=") + QString::number(id_);
-}
-
 void TAddChargeStandardFm::onOk() {
     // An empty text leaves the amount empty; a text that is no amount, or a negative one, is refused here and
     // nothing is saved.
-    const bool noAmount = RentSum->text().trimmed().isEmpty();
-    const db::Money amount = noAmount ? db::Money() : settings::amountFromBox(RentSum);
-    if (id_ != 0) {
-        Q->reopen(rowText());
-        Q->edit();
-    } else {
-        Q->reopen(QStringLiteral("select * from TChargeStandard where id=-1"));
-        Q->append();
-    }
-    Q->field(QStringLiteral("ChargeName")).setString(ChargeName->text());
-    if (noAmount)
-        Q->field(QStringLiteral("RentSum")).setNull();
-    else
-        Q->field(QStringLiteral("RentSum")).setMoney(amount);
-    Q->post();
+    settings::ChargeStandard standard{ChargeName->text(), std::nullopt};
+    if (!RentSum->text().trimmed().isEmpty()) standard.rentSum = settings::amountFromBox(RentSum);
+    settings::PriceAndTypeLists().saveStandard(id_, standard);
     accept();
 }

@@ -2,8 +2,6 @@
 
 #include <QDialog>
 
-#include "db/Query.h"
-
 class QLineEdit;
 class QPushButton;
 
@@ -16,13 +14,11 @@ public:
     QLineEdit* RentSum;
     QPushButton* BtnOk;
     QPushButton* BtnCancel;
-    db::Query* Q;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void onOk();
-    QString rowText() const;
     qint64 id_;
 };

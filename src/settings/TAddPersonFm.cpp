@@ -16,7 +16,6 @@
 
 TAddPersonFm::TAddPersonFm(qint64 id, QWidget* parent) : QDialog(parent), id_(id) {
     setObjectName(QStringLiteral("TAddPersonFm"));
-    Q = new db::Query(this, QStringLiteral("Q"));
     PersonName = new QLineEdit(this);
     PersonName->setObjectName(QStringLiteral("PersonName"));
     Label2 = new QLabel(QStringLiteral("(新增用户初始密码均为:862)"), this);
@@ -38,25 +37,15 @@ TAddPersonFm::TAddPersonFm(qint64 id, QWidget* parent) : QDialog(parent), id_(id
 
     connectGuarded(AuthorityManage, &QPushButton::clicked, this, [this] { onAuthorityManage(); });
     connectGuarded(EnterButton, &QPushButton::clicked, this, [this] { onEnter(); });
-    connectGuarded(CancelButton, &QPushButton::clicked, this, [this] {
-        if (Q->isActive()) Q->cancel();
-        reject();
-    });
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     if (id_ == 0) {
         setWindowTitle(QStringLiteral("新增经手人员记录"));
         return;
     }
-    guarded([this] {
-        Q->reopen(rowText());
-        PersonName->setText(Q->field(QStringLiteral("PersonName")).asString());
-    });
+    guarded([this] { PersonName->setText(settings::Operators().name(id_)); });
     setWindowTitle(QStringLiteral("修改经手人员记录"));
     Label2->hide();
-}
-
-QString TAddPersonFm::rowText() const {
-    return QStringLiteral("select * from TPerson where id=") + QString::number(id_);
 }
 
 QString TAddPersonFm::typedName() const {

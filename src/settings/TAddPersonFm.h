@@ -2,8 +2,6 @@
 
 #include <QDialog>
 
-#include "db/Query.h"
-
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -18,13 +16,11 @@ public:
     QPushButton* AuthorityManage;
     QPushButton* EnterButton;
     QPushButton* CancelButton;
-    db::Query* Q;
 
 private:
     // The name as the login will look it up: blanks at both ends do not count.
     QString typedName() const;
     void onAuthorityManage();
     void onEnter();
-    QString rowText() const;
     qint64 id_;
 };

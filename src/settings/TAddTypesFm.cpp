@@ -7,11 +7,11 @@
 #include <QVBoxLayout>
 
 #include "common/Guard.h"
+#include "settings/PriceAndTypeLists.h"
 #include "settings/SettingsValues.h"
 
 TAddTypesFm::TAddTypesFm(qint64 id, QWidget* parent) : QDialog(parent), id_(id) {
     setObjectName(QStringLiteral("TAddTypesFm"));
-    Q = new db::Query(this, QStringLiteral("Q"));
     TypeName = new QLineEdit(this);
     TypeName->setObjectName(QStringLiteral("TypeName"));
     EnterButton = settings::makeButton(QStringLiteral("EnterButton"), QStringLiteral("确定"), this);
@@ -26,35 +26,17 @@ TAddTypesFm::TAddTypesFm(qint64 id, QWidget* parent) : QDialog(parent), id_(id) 
     setMinimumWidth(300);
 
     connectGuarded(EnterButton, &QPushButton::clicked, this, [this] { onEnter(); });
-    connectGuarded(CancelButton, &QPushButton::clicked, this, [this] {
-        if (Q->isActive()) Q->cancel();
-        reject();
-    });
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     if (id_ == 0) {
         setWindowTitle(QStringLiteral("新增光盘类型名称"));
         return;
     }
     setWindowTitle(QStringLiteral("修改光盘类型名称"));
-    guarded([this] {
-        Q->reopen(rowText());
-        TypeName->setText(Q->field(QStringLiteral("CdTypes")).asString());
-    });
-}
-
-QString TAddTypesFm::rowText() const {
-    return QStringLiteral("select * from TCdType where id=") + QString::number(id_);
+    guarded([this] { TypeName->setText(settings::PriceAndTypeLists().typeName(id_).value_or(QString())); });
 }
 
 void TAddTypesFm::onEnter() {
-    if (id_ != 0) {
-        Q->reopen(rowText());
-        Q->edit();
-    } else {
-        Q->reopen(QStringLiteral("select * from TCdType where id=-1"));
-        Q->append();
-    }
-    Q->field(QStringLiteral("CdTypes")).setString(TypeName->text());
-    Q->post();
+    settings::PriceAndTypeLists().saveType(id_, TypeName->text());
     accept();
 }

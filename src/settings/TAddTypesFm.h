@@ -2,8 +2,6 @@
 
 #include <QDialog>
 
-#include "db/Query.h"
-
 class QLineEdit;
 class QPushButton;
 
@@ -15,10 +13,8 @@ public:
     QLineEdit* TypeName;
     QPushButton* EnterButton;
     QPushButton* CancelButton;
-    db::Query* Q;
 
 private:
     void onEnter();
-    QString rowText() const;
     qint64 id_;
 };

@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <algorithm>
 
 #include "common/Guard.h"
 #include "common/Modal.h"
@@ -44,9 +43,6 @@ TAuthorityFm::TAuthorityFm(const QString& name, QWidget* parent) : QDialog(paren
 void TAuthorityFm::build() {
     setObjectName(QStringLiteral("TAuthorityFm"));
     setWindowTitle(QStringLiteral("用户权限"));
-    Qperson = new db::Query(this, QStringLiteral("Qperson"));
-    Qauth = new db::Query(this, QStringLiteral("Qauth"));
-    QAuthSelect = new db::Query(this, QStringLiteral("QAuthSelect"));
 
     PersonCombox = new QComboBox(this);
     PersonCombox->setObjectName(QStringLiteral("PersonCombox"));
@@ -84,6 +80,7 @@ void TAuthorityFm::build() {
     layout->addWidget(LabStatus);
     layout->addLayout(buttons);
 
+    connectGuarded(levels_, &QButtonGroup::idClicked, this, [this](int level) { level_ = level; });
     connectGuarded(PersonCombox, &QComboBox::editTextChanged, this,
                    [this](const QString& name) { onNameChanged(name); });
     connectGuarded(BtnOk, &QPushButton::clicked, this, [this] { onOk(); });
@@ -91,57 +88,46 @@ void TAuthorityFm::build() {
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-int TAuthorityFm::chosenLevel() const {
-    return std::max(0, levels_->checkedId());
+// A level outside the three shows, and is saved, as the first.
+void TAuthorityFm::chooseLevel(int level) {
+    level_ = levels_->button(level) ? level : kSuperUser;
+    showState();
 }
 
-void TAuthorityFm::chooseLevel(int level) {
-    if (QAbstractButton* box = levels_->button(level))
-        box->setChecked(true);
-    else
-        EpCheckBox1->setChecked(true);  // a level outside the three shows as the first
+void TAuthorityFm::showState() {
+    levels_->button(level_)->setChecked(true);
+    // Own account: the box holds the viewer's own name and cannot be changed, so the password dialog reached from
+    // here can only change the viewer's own password.
+    PersonCombox->setEnabled(fullMode_);
+    for (QCheckBox* box : {EpCheckBox1, EpCheckBox2, EpCheckBox3}) box->setEnabled(fullMode_);
 }
 
 void TAuthorityFm::openFromMenu() {
-    Qauth->reopen(QStringLiteral("select Authority  from TAuthority where UserName =") + jet::quoted(CurrentUserName));
-    const int level = int(Qauth->field(QStringLiteral("Authority")).asInteger());
+    const int level = settings::Operators().level(CurrentUserName);
     fullMode_ = level == kSuperUser;
     rememberedFullMode() = fullMode_;
     if (!fullMode_) return enterOwnAccountMode(level);
     PersonCombox->clear();
     PersonCombox->clearEditText();
-    Qperson->reopen(QStringLiteral("select * from TPerson where PersonName <>") +
-                    jet::quoted(QStringLiteral("超级用户")));
     {
         // Filling the list must not put its first name into the box.
         const QSignalBlocker quiet(PersonCombox);
-        while (!Qperson->eof()) {
-            PersonCombox->addItem(Qperson->field(QStringLiteral("PersonName")).asString());
-            Qperson->next();
-        }
+        PersonCombox->addItems(settings::Operators().names());
         PersonCombox->setCurrentIndex(-1);
         PersonCombox->clearEditText();
     }
     chooseLevel(kSuperUser);
-    for (QCheckBox* box : {EpCheckBox1, EpCheckBox2, EpCheckBox3}) box->setEnabled(true);
 }
 
-// Own account: the box holds the viewer's own name and cannot be changed, so the password dialog reached from
-// here can only change the viewer's own password.
 void TAuthorityFm::enterOwnAccountMode(int level) {
     PersonCombox->clear();
     PersonCombox->setEditText(CurrentUserName);
-    PersonCombox->setEnabled(false);
     chooseLevel(level);
-    for (QCheckBox* box : {EpCheckBox1, EpCheckBox2, EpCheckBox3}) box->setEnabled(false);
 }
 
 void TAuthorityFm::openWithName(const QString& name) {
     fullMode_ = rememberedFullMode();
-    if (!fullMode_) {
-        QAuthSelect->reopen(QStringLiteral("select * from TAuthority where UserName=") + jet::quoted(CurrentUserName));
-        return enterOwnAccountMode(int(QAuthSelect->field(QStringLiteral("Authority")).asInteger()));
-    }
+    if (!fullMode_) return enterOwnAccountMode(settings::Operators().level(CurrentUserName));
     PersonCombox->clear();
     PersonCombox->setEditText(name);
     // An unchanged text does not tell the box's listeners, so the level is looked up here as well.
@@ -149,9 +135,8 @@ void TAuthorityFm::openWithName(const QString& name) {
 }
 
 void TAuthorityFm::onNameChanged(const QString& name) {
-    QAuthSelect->reopen(QStringLiteral("select * from TAuthority where UserName=") + jet::quoted(name));
     // A name without a rights row reads as level 0.
-    chooseLevel(int(QAuthSelect->field(QStringLiteral("Authority")).asInteger()));
+    chooseLevel(settings::Operators().level(name));
 }
 
 void TAuthorityFm::onOk() {

@@ -2,8 +2,6 @@
 
 #include <QDialog>
 
-#include "db/Query.h"
-
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -29,13 +27,10 @@ public:
     QPushButton* BtnCancel;
     // Says what the window saved through its dialogs (a changed password).
     QLabel* LabStatus;
-    db::Query* Qperson;
-    db::Query* Qauth;
-    db::Query* QAuthSelect;
 
     bool isFullMode() const { return fullMode_; }
     // The level chosen: 0, 1 or 2.
-    int chosenLevel() const;
+    int chosenLevel() const { return level_; }
 
     // A new run starts in full mode (for testing).
     static void forgetRememberedMode();
@@ -47,9 +42,12 @@ private:
     void enterOwnAccountMode(int level);
     void onNameChanged(const QString& name);
     void chooseLevel(int level);
+    // The widgets follow the mode and the level chosen.
+    void showState();
     void onOk();
     void onPass();
 
     QButtonGroup* levels_;
     bool fullMode_ = true;
+    int level_ = 0;
 };

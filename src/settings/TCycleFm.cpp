@@ -18,6 +18,7 @@ TCycleFm::TCycleFm(QWidget* parent) : QWidget(parent) {
     dxDBGrid9->setColumns(
         {ui::GridColumn(QStringLiteral("当前默认计费周期(单位:天)"), QStringLiteral("Cycle"), ui::ColumnKind::Number)});
     dxDBGrid9->setOptions(ui::GridOptions{true, true, false, false, true});
+    settings::refuseNegativeInGrid(dxDBGrid9, QStringLiteral("Cycle"), settings::kCycleBox, false);
     FlatCheckBox1 = new QCheckBox(QStringLiteral("不启用计费周期,即无论多少天按一天计算"), this);
     FlatCheckBox1->setObjectName(QStringLiteral("FlatCheckBox1"));
     // No charge computation reads the cycle, so the switch would change nothing: it is shown but cannot be ticked.

@@ -37,7 +37,6 @@ QLineEdit* passwordBox(const QString& name, QWidget* parent) {
 TManagePassFm::TManagePassFm(const QString& name, QWidget* parent) : QDialog(parent), name_(name) {
     setObjectName(QStringLiteral("TManagePassFm"));
     setWindowTitle(QStringLiteral("密码修改:"));
-    Q = new db::Query(this, QStringLiteral("Q"));
     OldPass = passwordBox(QStringLiteral("OldPass"), this);
     NewPass = passwordBox(QStringLiteral("NewPass"), this);
     BtnOk = settings::makeButton(QStringLiteral("BtnOk"), QStringLiteral("确定"), this);
@@ -56,10 +55,7 @@ TManagePassFm::TManagePassFm(const QString& name, QWidget* parent) : QDialog(par
     connectGuarded(BtnOk, &QPushButton::clicked, this, [this] { onOk(); });
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    guarded([this, &name] {
-        Q->reopen(QStringLiteral("select * from TAuthority where UserName=") + jet::quoted(name));
-        OldPass->setText(Q->field(QStringLiteral("Passward")).asString());
-    });
+    guarded([this, &name] { OldPass->setText(settings::Operators().password(name)); });
     OldPass->setEnabled(false);
     NewPass->setFocus();
 }

@@ -2,8 +2,6 @@
 
 #include <QDialog>
 
-#include "db/Query.h"
-
 class QLineEdit;
 class QPushButton;
 
@@ -16,7 +14,6 @@ public:
     QLineEdit* NewPass;
     QPushButton* BtnOk;
     QPushButton* BtnCancel;
-    db::Query* Q;
 
 private:
     void onOk();

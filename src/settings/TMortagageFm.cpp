@@ -17,6 +17,7 @@ TMortagageFm::TMortagageFm(QWidget* parent) : QWidget(parent) {
     dxDBGrid8->setColumns({ui::GridColumn(QStringLiteral("当前默认押金(单位:元)"), QStringLiteral("MortagageSum"),
                                           ui::ColumnKind::Currency)});
     dxDBGrid8->setOptions(ui::GridOptions{true, true, true, false, false});
+    settings::refuseNegativeInGrid(dxDBGrid8, QStringLiteral("MortagageSum"), settings::kDepositBox, true);
     MortagageSet = settings::makeButton(QStringLiteral("MortagageSet"), QStringLiteral("设置"), this);
 
     auto* buttons = new QHBoxLayout;

@@ -2,8 +2,6 @@
 
 #include <QDialog>
 
-#include "db/Query.h"
-
 class QLineEdit;
 class QPushButton;
 
@@ -15,7 +13,6 @@ public:
     QLineEdit* CaleMortagage;
     QPushButton* BtnEnter;
     QPushButton* BtnCancel;
-    db::Query* QMortagageSet;
 
 private:
     void onEnter();

@@ -42,31 +42,38 @@ TSystemInitialFm::TSystemInitialFm(QWidget* parent) : QDialog(parent) {
     layout->addLayout(settings::buttonRow(BtnOk, Btncancle));
     setFixedSize(sizeHint());
 
-    connect(ResourceCheck, &QCheckBox::toggled, this, [this](bool checked) { onResourceToggled(checked); });
+    auto choose = [this](QCheckBox* box, bool settings::InitialisationGroups::*group) {
+        connect(box, &QCheckBox::toggled, this, [this, group](bool checked) {
+            groups_.*group = checked;
+            // The titles take their rental and sale records with them; clearing the box leaves the two ticked.
+            groups_ = settings::Initialisation::withDependencies(groups_);
+            showState();
+        });
+    };
+    choose(ResourceCheck, &settings::InitialisationGroups::resources);
+    choose(RentCheck, &settings::InitialisationGroups::rentals);
+    choose(MemberCheck, &settings::InitialisationGroups::members);
+    choose(SettingCheck, &settings::InitialisationGroups::settings);
+    choose(SaleCheck, &settings::InitialisationGroups::sales);
+    showState();
     connectGuarded(BtnOk, &QPushButton::clicked, this, [this] { onOk(); });
     connect(Btncancle, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TSystemInitialFm::onResourceToggled(bool checked) {
-    // The titles take their rental and sale records with them; clearing the box leaves the two ticked.
-    if (checked) {
-        RentCheck->setChecked(true);
-        SaleCheck->setChecked(true);
-    }
-    RentCheck->setEnabled(!checked);
-    SaleCheck->setEnabled(!checked);
+void TSystemInitialFm::showState() {
+    ResourceCheck->setChecked(groups_.resources);
+    RentCheck->setChecked(groups_.rentals);
+    MemberCheck->setChecked(groups_.members);
+    SettingCheck->setChecked(groups_.settings);
+    SaleCheck->setChecked(groups_.sales);
+    RentCheck->setEnabled(!groups_.resources);
+    SaleCheck->setEnabled(!groups_.resources);
 }
 
 void TSystemInitialFm::onOk() {
     if (!MyMessageBox(mkConfirm, QStringLiteral("系统初始化将删除你所选择的资料,删除后只能从备份中恢复,是否继续?"),
                       DefaultButton::Cancel))
         return;
-    settings::InitialisationGroups groups;
-    groups.resources = ResourceCheck->isChecked();
-    groups.rentals = RentCheck->isChecked();
-    groups.members = MemberCheck->isChecked();
-    groups.settings = SettingCheck->isChecked();
-    groups.sales = SaleCheck->isChecked();
-    rentalsCleared_ = settings::Initialisation(db::Connection::shared()).run(groups);
+    rentalsCleared_ = settings::Initialisation(db::Connection::shared()).run(groups_);
     accept();
 }

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include "settings/Initialisation.h"
+
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -26,7 +28,9 @@ public:
     bool rentalsCleared() const { return rentalsCleared_; }
 
 private:
-    void onResourceToggled(bool checked);
+    // The boxes follow the groups chosen: the two that depend on the titles are ticked and locked with them.
+    void showState();
     void onOk();
+    settings::InitialisationGroups groups_;
     bool rentalsCleared_ = false;
 };

@@ -8,6 +8,7 @@
 
 #include "common/Guard.h"
 #include "common/Modal.h"
+#include "settings/Defaults.h"
 #include "settings/SettingsValues.h"
 #include "settings/TSetTimelimitedFm.h"
 #include "ui/DataGrid.h"
@@ -15,7 +16,6 @@
 TTimelimitFm::TTimelimitFm(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TTimelimitFm"));
     Qtimelimited = new db::Query(this, QStringLiteral("Qtimelimited"));
-    QAwoke = new db::Query(this, QStringLiteral("QAwoke"));
 
     AwokeCheckBox = new QCheckBox(QStringLiteral("启用时间限制到期提醒,若出租后"), this);
     AwokeCheckBox->setObjectName(QStringLiteral("AwokeCheckBox"));
@@ -29,6 +29,7 @@ TTimelimitFm::TTimelimitFm(QWidget* parent) : QWidget(parent) {
     dxDBGrid10->setColumns({ui::GridColumn(QStringLiteral("当前默认时间限制(单位：天）"), QStringLiteral("timelimited"),
                                            ui::ColumnKind::Number)});
     dxDBGrid10->setOptions(ui::GridOptions{true, true, false, false, false});
+    settings::refuseNegativeInGrid(dxDBGrid10, QStringLiteral("timelimited"), settings::kTimeLimitBox, false);
     TimeSet = settings::makeButton(QStringLiteral("TimeSet"), QStringLiteral("设置"), this);
 
     auto* sentence = new QHBoxLayout;
@@ -54,12 +55,10 @@ TTimelimitFm::TTimelimitFm(QWidget* parent) : QWidget(parent) {
     guarded([this] {
         Qtimelimited->reopen(QStringLiteral("select * from Timelimited"));
         // Read only here: after a change the sentence keeps the old number until the next start.
-        Label2->setText(QString::number(Qtimelimited->field(QStringLiteral("timelimited")).asInteger()));
+        Label2->setText(QString::number(settings::Defaults().timeLimit()));
     });
-    guarded([this] {
-        QAwoke->reopen(QStringLiteral("select Awoke from TbAwoke"));
-        AwokeCheckBox->setChecked(QAwoke->field(QStringLiteral("Awoke")).asString() == QStringLiteral("是"));
-    });
+    guarded([this] { reminderOn_ = settings::Defaults().reminderOn(); });
+    AwokeCheckBox->setChecked(reminderOn_);
 }
 
 void TTimelimitFm::showEvent(QShowEvent* event) {
@@ -69,10 +68,12 @@ void TTimelimitFm::showEvent(QShowEvent* event) {
     AwokeCheckBox->setFocus();
 }
 
+// A click turns the stored switch over; the box shows what is stored, also when storing it failed.
 void TTimelimitFm::storeReminderSwitch() {
-    QAwoke->reopen(QStringLiteral("select Awoke from TbAwoke"));
-    QAwoke->edit();
-    QAwoke->field(QStringLiteral("Awoke"))
-        .setString(AwokeCheckBox->isChecked() ? QStringLiteral("是") : QStringLiteral("否"));
-    QAwoke->post();
+    struct ShowStored {
+        TTimelimitFm* view;
+        ~ShowStored() { view->AwokeCheckBox->setChecked(view->reminderOn_); }
+    } show{this};
+    settings::Defaults().setReminder(!reminderOn_);
+    reminderOn_ = !reminderOn_;
 }

@@ -21,7 +21,6 @@ public:
     ui::DataGrid* dxDBGrid10;
     QPushButton* TimeSet;
     db::Query* Qtimelimited;
-    db::Query* QAwoke;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -29,4 +28,5 @@ protected:
 private:
     void storeReminderSwitch();
     bool shownBefore_ = false;
+    bool reminderOn_ = false;  // the stored switch of the overdue reminder
 };

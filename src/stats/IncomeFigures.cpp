@@ -1,17 +1,16 @@
 #include "stats/IncomeFigures.h"
 
 #include "db/Connection.h"
-#include "db/Query.h"
+#include "db/Sql.h"
+#include "db/Vocabulary.h"
 
 namespace stats {
 
 namespace {
-// Each amount is rounded to whole 1/10000 yuan before it is added, so that a sum over a million prices stays exact.
-QString units(const QString& amount) {
-    return QStringLiteral("round(") + amount + QStringLiteral("*10000)");
-}
-db::Money moneyOf(db::Query& query, const QString& name) {
-    return db::Money::fromUnits(query.field(name).asInteger());
+// Amounts are summed in whole 1/10000 yuan, each rounded before it is added, so that a sum over a million prices
+// stays exact. A period is bound as its first day and the day after its last: "column>=? and column<?".
+db::Money moneyOf(const db::Sql& q, int column) {
+    return db::Money::fromUnits(q.integer(column));
 }
 }  // namespace
 
@@ -19,74 +18,72 @@ IncomeFigures::IncomeFigures(db::Connection& connection, const Period& period)
     : connection_(connection), period_(period) {}
 
 RentalFigures IncomeFigures::rentals() const {
-    const QString price = units(QStringLiteral("TRentList.RentPrice"));
-    const QString back = QStringLiteral("TRentList.Back=true");
-    const QString member = QStringLiteral("TRentOperation.RentPerson=\"会员\"");
-    const QString walkIn = QStringLiteral("TRentOperation.RentPerson=\"零客户\"");
-    db::Query q(nullptr, {}, &connection_);
-    q.reopen(QStringLiteral("select count(*) as salescount, sum(iif(") + back +
-             QStringLiteral(",1,0)) as personbackcount, sum(iif(") + member +
-             QStringLiteral(",1,0)) as counts, sum(iif(") + back + QStringLiteral(" and ") + member +
-             QStringLiteral(",1,0)) as backcount, sum(iif(") + back + QStringLiteral(" and ") + walkIn + u',' + price +
-             QStringLiteral(",0)) as rmoney, sum(iif(TRentList.Back=false,") + price +
-             QStringLiteral(",0)) as nmoney, sum(iif(") + back + u',' + price +
-             QStringLiteral(",0)) as bmoney from TRentList LEFT JOIN TRentOperation ON TRentList.Id_RentOperation = "
-                            "TRentOperation.ID where ") +
-             periodCondition(QStringLiteral("TRentList.OccurDate"), period_));
+    const QString member = vocab::memberRenter();
+    db::Sql q(connection_,
+              "select count(*), sum(case when L.Back=1 then 1 else 0 end), "
+              "sum(case when O.RentPerson=? then 1 else 0 end), "
+              "sum(case when L.Back=1 and O.RentPerson=? then 1 else 0 end), "
+              "sum(case when L.Back=1 and O.RentPerson=? then round(L.RentPrice*10000) else 0 end), "
+              "sum(case when L.Back=0 then round(L.RentPrice*10000) else 0 end), "
+              "sum(case when L.Back=1 then round(L.RentPrice*10000) else 0 end) "
+              "from TRentList L left join TRentOperation O on L.Id_RentOperation=O.ID "
+              "where L.OccurDate>=? and L.OccurDate<?",
+              member, member, vocab::walkInRenter(), period_.start, period_.end.addDays(1));
     RentalFigures figures;
-    figures.counts.rentCount = q.field(QStringLiteral("salescount")).asInteger();
-    figures.counts.backCount = q.field(QStringLiteral("personbackcount")).asInteger();
-    figures.counts.memberRentCount = q.field(QStringLiteral("counts")).asInteger();
-    figures.counts.memberBackCount = q.field(QStringLiteral("backcount")).asInteger();
-    figures.rent.walkInPaid = moneyOf(q, QStringLiteral("rmoney"));
-    figures.rent.unpaid = moneyOf(q, QStringLiteral("nmoney"));
-    figures.rent.returnedRent = moneyOf(q, QStringLiteral("bmoney"));
+    if (!q.next()) return figures;
+    figures.counts.rentCount = q.integer(0);
+    figures.counts.backCount = q.integer(1);
+    figures.counts.memberRentCount = q.integer(2);
+    figures.counts.memberBackCount = q.integer(3);
+    figures.rent.walkInPaid = moneyOf(q, 4);
+    figures.rent.unpaid = moneyOf(q, 5);
+    figures.rent.returnedRent = moneyOf(q, 6);
     return figures;
 }
 
 TitleFigures IncomeFigures::titles() const {
-    db::Query q(nullptr, {}, &connection_);
-    q.reopen(QStringLiteral("select sum(stock) as sumcount, sum(iif(") +
-             periodCondition(QStringLiteral("BuyDate"), period_) + u',' + units(QStringLiteral("BuyPrice")) +
-             QStringLiteral(",0)) as bmoney from TCdResource"));
+    db::Sql q(connection_,
+              "select sum(stock), sum(case when BuyDate>=? and BuyDate<? then round(BuyPrice*10000) else 0 end) "
+              "from TCdResource",
+              period_.start, period_.end.addDays(1));
     TitleFigures figures;
-    figures.remainCount = q.field(QStringLiteral("sumcount")).asInteger();
-    figures.purchases = moneyOf(q, QStringLiteral("bmoney"));
+    if (!q.next()) return figures;
+    figures.remainCount = q.integer(0);
+    figures.purchases = moneyOf(q, 1);
     return figures;
 }
 
 db::Money IncomeFigures::depositsHeld() const {
-    db::Query q(nullptr, {}, &connection_);
-    q.reopen(QStringLiteral("select sum(") + units(QStringLiteral("Deposit")) +
-             QStringLiteral(") as mmoney from TRentOperation where BackStatus=\"否\""));
-    return moneyOf(q, QStringLiteral("mmoney"));
+    return db::Money::fromUnits(db::integerOf(
+        connection_, "select sum(round(Deposit*10000)) from TRentOperation where BackStatus=?", vocab::no()));
 }
 
 db::Money IncomeFigures::memberFees() const {
-    db::Query q(nullptr, {}, &connection_);
-    q.reopen(QStringLiteral("SELECT Sum(") + units(QStringLiteral("TMemberSystem.PayCash")) +
-             QStringLiteral(") AS mmoney FROM TMemberResource LEFT JOIN TMemberSystem ON TMemberResource.AttributeType "
-                            "= TMemberSystem.SystemName where ") +
-             periodCondition(QStringLiteral("TMemberResource.OpenAccountDate"), period_));
-    return moneyOf(q, QStringLiteral("mmoney"));
+    return db::Money::fromUnits(db::integerOf(connection_,
+                                              "select sum(round(S.PayCash*10000)) from TMemberResource M "
+                                              "left join TMemberSystem S on M.AttributeType=S.SystemName "
+                                              "where M.OpenAccountDate>=? and M.OpenAccountDate<?",
+                                              period_.start, period_.end.addDays(1)));
 }
 
 ProfitParts IncomeFigures::profitParts(const RentalFigures& rentals, const TitleFigures& titles) const {
     ProfitParts parts;
     parts.returnedRent = rentals.rent.returnedRent;
     parts.purchases = titles.purchases;
-    db::Query q(nullptr, {}, &connection_);
-    q.reopen(QStringLiteral("SELECT Sum(") + units(QStringLiteral("PayCash")) +
-             QStringLiteral(") AS mmoney FROM TMemberKeepOnToll where ") +
-             periodCondition(QStringLiteral("KeeponDate"), period_));
-    parts.renewals = moneyOf(q, QStringLiteral("mmoney"));
-    const QString price = units(QStringLiteral("CdSalePrice"));
-    q.reopen(QStringLiteral("SELECT sum(iif(CdSaleOrDiscard=0,") + price +
-             QStringLiteral(",0)) as Smoney, sum(iif(CdSaleOrDiscard=1,") + price +
-             QStringLiteral(",0)) as dmoney FROM CdSalesDiscard where ") +
-             periodCondition(QStringLiteral("CdSaleDiscardDate"), period_));
-    parts.sales = moneyOf(q, QStringLiteral("Smoney"));
-    parts.writeOffs = moneyOf(q, QStringLiteral("dmoney"));
+    const QDate start = period_.start;
+    const QDate after = period_.end.addDays(1);
+    parts.renewals = db::Money::fromUnits(db::integerOf(
+        connection_, "select sum(round(PayCash*10000)) from TMemberKeepOnToll where KeeponDate>=? and KeeponDate<?",
+        start, after));
+    db::Sql q(connection_,
+              "select sum(case when CdSaleOrDiscard=0 then round(CdSalePrice*10000) else 0 end), "
+              "sum(case when CdSaleOrDiscard=1 then round(CdSalePrice*10000) else 0 end) "
+              "from CdSalesDiscard where CdSaleDiscardDate>=? and CdSaleDiscardDate<?",
+              start, after);
+    if (q.next()) {
+        parts.sales = moneyOf(q, 0);
+        parts.writeOffs = moneyOf(q, 1);
+    }
     return parts;
 }
 

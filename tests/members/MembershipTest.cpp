@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "db/Errors.h"
+#include "db/Sql.h"
 #include "members/MemberTestSupport.h"
 #include "members/Membership.h"
 
@@ -167,6 +168,76 @@ TEST_F(MembershipTest, RenewalRefusalsWriteNothing) {
     EXPECT_EQ(membership.renew({u8("Z99"), u8("张三"), u8("金卡")}), members::RenewalRefusal::NoMember);
     EXPECT_EQ(memberInt(u8("A01"), "RemainDaysOrCounts"), 5);
     EXPECT_EQ(payments(u8("")), 6);
+}
+
+// Texts that a joined SQL text would break on are stored and found as typed: a quote of either kind, a #, *, [ (each
+// meaningful to a pattern or a date literal), a line break, and a very long text.
+QStringList hostileTexts() {
+    return {u8("O\"Brien's"), u8("#2026-01-01#"), u8("*"), u8("[a-z]"), u8("第一行\n第二行"), QString(10000, u'长')};
+}
+
+TEST_F(MembershipTest, HostileTextsRoundTripThroughEveryAction) {
+    db::Connection& connection = db::Connection::shared();
+    auto textOf = [&connection](const char* sql, const QString& key) {
+        db::Sql q(connection, sql, key);
+        return q.next() ? q.text(0) : QStringLiteral("<no row>");
+    };
+    for (const QString& text : hostileTexts()) {
+        SCOPED_TRACE(text.left(20).toStdString());
+        db::run(connection,
+                "insert into TMemberSystem (SystemName, SystemType, PayCash, RewardDaysOrCounts) values (?,?,?,?)",
+                text, u8(kCount), db::Money::fromInt(40), 7);
+        db::run(connection,
+                "insert into TMemberResource (PersonId, MemberName, AttributeType, RemainDaysOrCounts) values "
+                "(?,?,?,1)",
+                text, text, text);
+        EXPECT_TRUE(membership.schemeNames().contains(text));
+        const members::SchemeTerms terms = membership.schemeNamed(text);
+        EXPECT_TRUE(terms.found);
+        EXPECT_TRUE(terms.countsDiscs());
+        EXPECT_EQ(terms.grant, 7);
+        EXPECT_EQ(terms.fee, db::Money::fromInt(40));
+        EXPECT_EQ(membership.memberName(text), text);
+        EXPECT_EQ(membership.checkMember({0, text, text, text}), MemberRefusal::NumberExists);
+
+        ASSERT_EQ(membership.renew({text, text, text}), std::nullopt);
+        EXPECT_EQ(textOf("select RemainDaysOrCounts from TMemberResource where PersonId=?", text), u8("8"));
+        EXPECT_EQ(textOf("select MemberName from TMemberKeepOnToll where PersonId=? and PayCash=40", text), text);
+        membership.recordJoining({text, text, text, QDate(2026, 12, 1), 7});
+        EXPECT_EQ(payments(u8("where AllowDaysOrCounts=7 and KeeponDate=#2026-12-01#")), 1);
+
+        const qint64 id = db::integerOf(connection, "select id from TMemberResource where PersonId=?", text);
+        const QString renamed = text + u8("'x");
+        membership.followMember({id, renamed, renamed, text});
+        EXPECT_EQ(db::integerOf(connection, "select count(*) from TMemberKeepOnToll where PersonId=? and MemberName=?",
+                                renamed, renamed),
+                  2);
+
+        membership.deleteScheme(db::integerOf(connection, "select Id from TMemberSystem where SystemName=?", text));
+        EXPECT_EQ(db::integerOf(connection, "select count(*) from TMemberResource where AttributeType=?", text), 0);
+        EXPECT_EQ(db::integerOf(connection, "select count(*) from TMemberKeepOnToll where AttributeType=?", text), 0);
+        // Nothing else matched the text as a pattern.
+        EXPECT_EQ(count(u8("TMemberResource")), 3);
+        EXPECT_EQ(payments(u8("")), 6);
+        EXPECT_EQ(count(u8("TMemberSystem")), 2);
+    }
+}
+
+TEST_F(MembershipTest, ReadersGiveWhatTheFormsShow) {
+    EXPECT_EQ(membership.schemeNames(), (QStringList{u8("金卡"), u8("银卡")}));
+    const members::SchemeTerms silver = membership.schemeNamed(u8("银卡"));
+    EXPECT_TRUE(silver.found);
+    EXPECT_TRUE(silver.countsDiscs());
+    EXPECT_FALSE(membership.schemeNamed(u8("金卡")).countsDiscs());
+    const members::SchemeTerms none = membership.schemeNamed(u8("无此卡"));
+    EXPECT_FALSE(none.found);
+    EXPECT_EQ(none.grant, 0);
+    EXPECT_EQ(none.fee, db::Money());
+    EXPECT_EQ(membership.memberName(u8("a01")), u8("张三"));  // numbers ignore letter case
+    EXPECT_EQ(membership.memberName(u8("Z99")), QString());
+    EXPECT_FALSE(Membership::mayRent(0));
+    EXPECT_FALSE(Membership::mayRent(-10));
+    EXPECT_TRUE(Membership::mayRent(1));
 }
 
 // Each action that writes several rows, with the engine refusing its last statement: the database is as before.

@@ -136,6 +136,44 @@ TEST_F(DefaultsTest, TextsThatCannotBeStoredAreRefusedNamingTheBox) {
     EXPECT_EQ(count(QStringLiteral("CdCycle")), 1);
 }
 
+// A value typed straight into a grid passes the same refusal as the dialog's box, before anything is written; the
+// row stays pending, and a corrected value is then saved.
+TEST_F(DefaultsTest, NegativeValuesTypedIntoTheGridsAreRefusedNamingTheDialogsBox) {
+    TMortagageFm deposit;
+    TTimelimitFm limit;
+    TCycleFm cycle;
+    struct Case {
+        ui::DataGrid* grid;
+        const char* table;
+        const char* negative;
+        const char* notice;
+        const char* corrected;
+    };
+    const Case cases[] = {
+        {deposit.dxDBGrid8, "TbMortagage", "-0.5", "对不起,“设置默认押金”不能为负数,请重新输入!", "12.5"},
+        {limit.dxDBGrid10, "Timelimited", "-3", "对不起,“设置默认时间限制”不能为负数,请重新输入!", "0"},
+        {cycle.dxDBGrid9, "CdCycle", "-1", "对不起,“设置默认计费周期”不能为负数,请重新输入!", "2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        const QString select = QStringLiteral("select * from ") + QString::fromUtf8(c.table);
+        const QString before = scalarText(select);
+        ui::GridModel* model = c.grid->model();
+        c.grid->view()->setFocus();
+        ASSERT_TRUE(model->setData(model->index(0, 0), QString::fromUtf8(c.negative), Qt::EditRole));
+        messages->expect(mkNotice, QString::fromUtf8(c.notice));
+        QTest::keyClick(c.grid->view(), Qt::Key_Return);
+        EXPECT_EQ(messages->shown().size(), size_t(&c - cases + 1));
+        EXPECT_EQ(scalarText(select), before);
+        EXPECT_TRUE(c.grid->query()->isEditing());
+        ASSERT_TRUE(model->setData(model->index(0, 0), QString::fromUtf8(c.corrected), Qt::EditRole));
+        QTest::keyClick(c.grid->view(), Qt::Key_Return);
+        EXPECT_FALSE(c.grid->query()->isEditing());
+        EXPECT_EQ(scalarText(select), QString::fromUtf8(c.corrected));
+        EXPECT_EQ(count(QString::fromUtf8(c.table)), 1);
+    }
+}
+
 TEST_F(DefaultsTest, TheBoxesTakeOnlyTheCharactersOfANumber) {
     TSetTimelimitedFm limit;
     TSetMortagageFm deposit;

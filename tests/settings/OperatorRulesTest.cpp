@@ -8,6 +8,7 @@
 #include "db/Errors.h"
 #include "db/JetDialect.h"
 #include "db/Query.h"
+#include "db/Sql.h"
 #include "settings/Operators.h"
 #include "settings/TPersonFm.h"
 #include "support/Fixture.h"
@@ -151,6 +152,50 @@ TEST_F(OperatorRulesTest, LevelsAndPasswords) {
     const QStringList before = rights();
     EXPECT_EQ(operators.setPassword(QStringLiteral("无此人"), QStringLiteral("x")), OperatorRefusal::NoRights);
     EXPECT_EQ(rights(), before);
+}
+
+TEST_F(OperatorRulesTest, ReadersGiveWhatTheDialogsShow) {
+    EXPECT_EQ(operators.names(), (QStringList{QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("王五")}));
+    EXPECT_EQ(operators.name(personId(QStringLiteral("李四"))), QStringLiteral("李四"));
+    EXPECT_EQ(operators.name(9999), QString());
+    EXPECT_EQ(operators.level(QStringLiteral("李四")), 2);
+    EXPECT_EQ(operators.level(QStringLiteral("王五")), 0);  // no rights row reads as level 0
+    EXPECT_EQ(operators.password(QStringLiteral("张三")), QStringLiteral("abc"));
+    EXPECT_EQ(operators.password(QStringLiteral("王五")), QString());
+    // A name with two rights rows is read, and changed, through the first, as the login reads it.
+    exec(QStringLiteral("insert into TAuthority (UserName, Passward, Authority) values (\"张三\", \"second\", 0)"));
+    EXPECT_EQ(operators.level(QStringLiteral("张三")), 1);
+    ASSERT_EQ(operators.setPassword(QStringLiteral("张三"), QStringLiteral("new")), std::nullopt);
+    EXPECT_EQ(operators.password(QStringLiteral("张三")), QStringLiteral("new"));
+    EXPECT_TRUE(rights().contains(QStringLiteral("张三/second/0")));
+}
+
+// Names and passwords that a joined SQL text would break on are stored and found as typed.
+TEST_F(OperatorRulesTest, HostileNamesAndPasswordsRoundTrip) {
+    const QStringList hostile{QStringLiteral("O\"Brien's"), QStringLiteral("#2026-01-01#"), QStringLiteral("*"),
+                              QStringLiteral("[a-z]"),      QStringLiteral("甲\n乙"),       QString(10000, u'长')};
+    const QStringList rightsBefore = rights();
+    for (const QString& text : hostile) {
+        SCOPED_TRACE(text.left(20).toStdString());
+        ASSERT_EQ(operators.setLevel(text, 2), std::nullopt);
+        EXPECT_EQ(operators.level(text), 2);
+        EXPECT_EQ(operators.password(text), QString::fromLatin1(Operators::kInitialPassword));
+        ASSERT_EQ(operators.add(text), std::nullopt);
+        EXPECT_TRUE(operators.names().contains(text));
+        const qint64 id = db::integerOf(db::Connection::shared(), "select Id from TPerson where PersonName=?", text);
+        EXPECT_EQ(operators.name(id), text);
+        ASSERT_EQ(operators.setPassword(text, text), std::nullopt);
+        EXPECT_EQ(operators.password(text), text);
+        const QString renamed = text + QStringLiteral("'2");
+        operators.rename(id, renamed);
+        EXPECT_EQ(operators.name(id), renamed);
+        EXPECT_EQ(operators.password(renamed), text);
+        EXPECT_EQ(operators.level(renamed), 2);
+        operators.remove(id);
+        EXPECT_EQ(operators.name(id), QString());
+        EXPECT_EQ(rights(), rightsBefore);
+        EXPECT_EQ(count(QStringLiteral("TPerson")), 4);
+    }
 }
 
 // Each action that writes several rows, with the engine refusing its last statement: the database is as before.
