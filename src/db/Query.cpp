@@ -692,6 +692,8 @@ void Query::post() {
         ~Reset() { flag = false; }
     } reset{posting_};
     writeBoundBoxes();
+    if (check_) check_();
+    if (!isEditing()) return;  // the check cancelled the row itself
     // The row and what its before-post check and after-write handler write with it are one action: an error, or a
     // check that ends the post quietly, keeps none of it.
     Transaction action(*connection_);

@@ -132,6 +132,9 @@ public:
     void addRecordWriter(QObject* owner, std::function<void()> write);
     void removeRecordWriters(QObject* owner);
 
+    // Runs in post before its transaction opens: the checks that may show a notice or ask the operator, who must
+    // never be kept waiting with the database held. It stops the post by throwing (SilentStop after its message).
+    void setCheck(std::function<void()> handler) { check_ = std::move(handler); }
     // Runs inside post before anything is written; it stops the post by throwing (SilentStop after its message), and
     // whatever it wrote before is undone with the row.
     void setBeforePost(std::function<void()> handler) { beforePost_ = std::move(handler); }
@@ -197,6 +200,7 @@ private:
     bool modified_ = false;
     QString table_;
     QString selectList_;
+    std::function<void()> check_;
     std::function<void()> beforePost_;
     std::vector<RecordWriter> writers_;
     std::function<void()> afterWrite_;

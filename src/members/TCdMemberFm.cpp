@@ -269,8 +269,10 @@ void TCdMemberFm::connectHandlers() {
         if (Q2->state() == Query::Browse) showCurrentMember();
     });
 
-    Q->setBeforePost([this] { checkSystem(); });
-    Q2->setBeforePost([this] { checkMember(); });
+    // The checks may show a notice or ask: they run before the save's transaction opens.
+    Q->setCheck([this] { checkSystem(); });
+    Q2->setCheck([this] { refuseMember(typedMember()); });
+    Q2->setBeforePost([this] { writeWithMember(); });
 
     connectGuarded(PageControl, &QTabWidget::currentChanged, this, [this](int index) { onTabChanged(index); });
     connectGuarded(dxDBGrid1, &ui::DataGrid::rowClicked, this, [this] { showCurrentMember(); });
@@ -401,10 +403,9 @@ void TCdMemberFm::refuseMember(const members::MemberEntry& member) {
     }
 }
 
-void TCdMemberFm::checkMember() {
+void TCdMemberFm::writeWithMember() {
     members::Membership membership;
     const members::MemberEntry member = typedMember();
-    refuseMember(member);
     // What is written here and the member row are saved together (the post is one action).
     if (member.id != 0) return membership.followMember(member);
 
@@ -466,12 +467,7 @@ void TCdMemberFm::addSystem() {
 }
 
 void TCdMemberFm::saveSystem() {
-    // Every notice and the question about the fee come before the post, whose transaction is then open.
-    if (Q->isEditing()) refuseScheme(typedScheme(), true);
-    struct Forget {
-        bool& flag;
-        ~Forget() { flag = false; }
-    } forget{zeroFeeAccepted_};
+    // The checks and the question about the fee run in the post, before its transaction opens.
     Q->post();
     state_.schemeSaved();
     showState();
@@ -492,8 +488,8 @@ members::SchemeEntry TCdMemberFm::typedScheme() {
     return scheme;
 }
 
-// Before the post (asking allowed) the missing fee is a question; inside the post it is a refusal unless the
-// operator has already accepted a scheme without a fee.
+// The missing fee is a question where asking is allowed, else a refusal unless the operator has already accepted a
+// scheme without a fee.
 void TCdMemberFm::refuseScheme(const members::SchemeEntry& scheme, bool mayAsk) {
     const auto refusal = members::Membership::checkScheme(scheme);
     if (!refusal) return;
@@ -521,8 +517,8 @@ void TCdMemberFm::refuseScheme(const members::SchemeEntry& scheme, bool mayAsk) 
 }
 
 void TCdMemberFm::checkSystem() {
-    refuseScheme(typedScheme(), false);
-    if (zeroFeeAccepted_) Q->field(QStringLiteral("PayCash")).setMoney(db::Money());
+    refuseScheme(typedScheme(), true);
+    if (std::exchange(zeroFeeAccepted_, false)) Q->field(QStringLiteral("PayCash")).setMoney(db::Money());
 }
 
 void TCdMemberFm::cancelSystem() {

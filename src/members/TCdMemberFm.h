@@ -84,7 +84,7 @@ private:
     void renewMember();
     members::MemberEntry typedMember();
     void refuseMember(const members::MemberEntry& member);
-    void checkMember();
+    void writeWithMember();
 
     void addSystem();
     void saveSystem();

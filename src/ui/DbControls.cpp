@@ -103,6 +103,8 @@ QString conversionNotice(const QString& caption, const QString& text, db::FieldK
             what = QStringLiteral("不是有效的整数");
             break;
         case db::FieldKind::Money:
+            what = QStringLiteral("不是有效的金额");
+            break;
         case db::FieldKind::Float:
             what = QStringLiteral("不是有效的数值");
             break;

@@ -1,5 +1,6 @@
 // A posted row and what its before-post check writes with it are one action.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <functional>
 
@@ -56,5 +57,35 @@ INSTANTIATE_TEST_SUITE_P(
         // A check that refuses ends the post quietly: like any other failure, nothing of the action stays.
         PostCase{"CheckEndsQuietly", false, [] { throw db::SilentStop(); }, false, false}),
     [](const ::testing::TestParamInfo<PostCase>& info) { return std::string(info.param.what); });
+
+}  // namespace
+
+namespace {
+
+class PostCheckTest : public AppTest {};
+
+// A check may keep the operator reading a notice or a question: it runs before the post's transaction opens, and
+// a check that stops the post writes nothing.
+TEST_F(PostCheckTest, TheCheckRunsWithNoTransactionOpenAndMayStopThePost) {
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop);
+        Query types;
+        types.reopen(QStringLiteral("select * from TCdType where Id=-1"));
+        bool inTransaction = true;
+        types.setCheck([&] {
+            inTransaction = sqlite3_get_autocommit(db::Connection::shared().handle()) == 0;
+            if (stop) throw db::SilentStop();
+        });
+        types.append();
+        const QString name = stop ? QStringLiteral("未通过的类型") : QStringLiteral("查过的类型");
+        types.field(QStringLiteral("CdTypes")).setString(name);
+        if (stop)
+            EXPECT_THROW(types.post(), db::SilentStop);
+        else
+            types.post();
+        EXPECT_FALSE(inTransaction);
+        EXPECT_EQ(count(QStringLiteral("TCdType"), QStringLiteral("where CdTypes=") + jet::quoted(name)), stop ? 0 : 1);
+    }
+}
 
 }  // namespace

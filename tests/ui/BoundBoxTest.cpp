@@ -52,7 +52,7 @@ TEST_F(BoundBoxTest, ATextThatIsNoValueIsRefusedWithANoticeNamingTheBox) {
         const char* typed;
         const char* notice;
     } cases[] = {
-        {&BoundBoxTest::price, "abc", "对不起,“购进价格”中输入的“abc”不是有效的数值,请重新输入!"},
+        {&BoundBoxTest::price, "abc", "对不起,“购进价格”中输入的“abc”不是有效的金额,请重新输入!"},
         {&BoundBoxTest::day, "32.13.2024",
          "对不起,“购买日期”中输入的“32.13.2024”不是有效的日期(格式为yyyy-MM-dd),请重新输入!"},
         {&BoundBoxTest::stock, "abc", "对不起,“库存”中输入的“abc”不是有效的整数,请重新输入!"},

@@ -420,7 +420,7 @@ TEST_F(DataGridTest, ABadTypedNumberStopsThePostAndKeepsTheText) {
     price.binding()->setCaption(QStringLiteral("购进价格"));
     price.setFieldText(QStringLiteral("abc"));
     stock.setFieldText(QStringLiteral("4"));
-    messages->expect(mkNotice, QStringLiteral("对不起,“购进价格”中输入的“abc”不是有效的数值,请重新输入!"));
+    messages->expect(mkNotice, QStringLiteral("对不起,“购进价格”中输入的“abc”不是有效的金额,请重新输入!"));
     EXPECT_THROW(query->post(), db::SilentStop);
     EXPECT_EQ(query->state(), db::Query::Edit);
     EXPECT_EQ(price.text(), QStringLiteral("abc"));
