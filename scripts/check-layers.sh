@@ -10,7 +10,7 @@ rank() {
     db) echo 0 ;;
     common) echo 1 ;;
     ui) echo 2 ;;
-    inventory | rental | members | settings | stats | maintenance) echo 3 ;;
+    inventory | rental | members | settings | stats | maintenance | journal) echo 3 ;;
     app) echo 4 ;;
     *) echo 9 ;;
   esac
