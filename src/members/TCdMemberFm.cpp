@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "common/Controls.h"
 #include "common/Guard.h"
 #include "common/Modal.h"
 #include "common/MyMessageBox.h"
@@ -27,9 +28,7 @@ constexpr int kMemberTab = 0;
 constexpr int kSystemTab = 1;
 
 QPushButton* makeButton(const char* name, const char* caption, QWidget* parent) {
-    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-    button->setObjectName(QString::fromUtf8(name));
-    return button;
+    return namedButton(QString::fromUtf8(name), QString::fromUtf8(caption), parent);
 }
 
 QLabel* makeValueLabel(const char* name, QWidget* parent) {
@@ -70,18 +69,6 @@ members::ListState listState(const Query* list) {
 std::optional<qint64> shownNumber(Query* list, const char* name) {
     if (list->isEmpty() || list->field(QString::fromUtf8(name)).isNull()) return std::nullopt;
     return list->field(QString::fromUtf8(name)).asInteger();
-}
-
-// Reloads a list whatever happens to the action that changed it, so it shows the rows as they are stored.
-template <typename Action>
-void thenRefresh(Query* list, Action action) {
-    try {
-        action();
-    } catch (...) {
-        list->refresh();
-        throw;
-    }
-    list->refresh();
 }
 
 }  // namespace
@@ -446,7 +433,7 @@ void TCdMemberFm::deleteMember() {
     if (Q2->isEditing()) Q2->cancel();
     const qint64 id = Q2->field(QStringLiteral("id")).asInteger();
     // The next member becomes current.
-    thenRefresh(Q2, [id] { members::Membership().deleteMember(id); });
+    ui::rereadAfter(Q2, [id] { members::Membership().deleteMember(id); });
 }
 
 void TCdMemberFm::renewMember() {
@@ -538,7 +525,7 @@ void TCdMemberFm::deleteSystem() {
         throw db::SilentStop();
     if (Q->isEditing()) Q->cancel();
     const qint64 id = Q->field(QStringLiteral("Id")).asInteger();
-    thenRefresh(Q2, [this, id] { thenRefresh(Q, [id] { members::Membership().deleteScheme(id); }); });
+    ui::rereadAfter(Q2, [this, id] { ui::rereadAfter(Q, [id] { members::Membership().deleteScheme(id); }); });
 }
 
 void TCdMemberFm::reloadAfterCopy(bool restored) {

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "common/Controls.h"
 #include "common/Guard.h"
 #include "common/Modal.h"
 #include "common/MyMessageBox.h"
@@ -26,6 +27,7 @@
 #include "rental/TSelectcdFm.h"
 #include "rental/TServalRecordRentFm.h"
 #include "ui/EnterKey.h"
+#include "ui/ViewData.h"
 
 qint64 CurrentRentOperationId = 0;
 
@@ -36,12 +38,9 @@ const QString kNoItems = QStringLiteral("出租清单中必须有一个以上的
 const QString kBadDeposit = QStringLiteral("对不起,你输入的押金金额格式不对!");
 const QString kNegativeDeposit = QStringLiteral("对不起,押金不能为负数!");
 
+// Enter is the sheet's own: a focused button acts, anywhere else it moves on.
 QPushButton* button(const QString& name, const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    // Enter is the sheet's own: a focused button acts, anywhere else it moves on.
-    b->setAutoDefault(false);
-    return b;
+    return namedButton(name, caption, parent, EnterOnFocus::LeftToView);
 }
 
 QLineEdit* box(const QString& name, QWidget* parent, bool readOnly = false) {
@@ -562,9 +561,8 @@ void TCdRentListFm::writing(const std::function<void()>& rule) {
 void TCdRentListFm::reloadAfterFailure() noexcept {
     // The action's own error is the one the operator sees: a list that cannot be read again either stays as it was
     // and is not reported a second time.
+    ui::rereadQuietly(Q);
     try {
-        if (Q->isEditing()) Q->cancel();
-        Q->refresh();
         showTicks();
         followItemList();
     } catch (...) {

@@ -8,6 +8,7 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include "common/Controls.h"
 #include "common/MyMessageBox.h"
 #include "db/Errors.h"
 #include "db/Query.h"
@@ -94,9 +95,7 @@ db::Money defaultDeposit() {
 }
 
 QPushButton* makeButton(const QString& name, const QString& caption, QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    return button;
+    return namedButton(name, caption, parent);
 }
 
 QHBoxLayout* buttonRow(QPushButton* ok, QPushButton* cancel) {

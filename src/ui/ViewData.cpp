@@ -19,4 +19,22 @@ void refreshIfOpen(db::Query* query) {
     if (query->isActive()) query->refresh();
 }
 
+void rereadAfter(db::Query* list, const std::function<void()>& action) {
+    try {
+        action();
+    } catch (...) {
+        rereadQuietly(list);
+        throw;
+    }
+    list->refresh();
+}
+
+void rereadQuietly(db::Query* list) noexcept {
+    try {
+        if (list->isEditing()) list->cancel();
+        list->refresh();
+    } catch (...) {
+    }
+}
+
 }  // namespace ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class QObject;
 namespace db {
@@ -16,5 +17,11 @@ void closeQueriesOf(QObject* view);
 void reopenList(db::Query* query, const QString& text);
 // Reads an open list again with the text it has; a closed one stays closed.
 void refreshIfOpen(db::Query* query);
+// Runs an action that changes what the list shows, then reads the list again, also when the action failed, so it
+// shows the rows as they are stored. After a failed action the action's error is the one the operator sees: a list
+// that cannot be read again then stays as it was and is not reported a second time.
+void rereadAfter(db::Query* list, const std::function<void()>& action);
+// Reads the list again after a failure, dropping a pending row; a failure to read it is not reported.
+void rereadQuietly(db::Query* list) noexcept;
 
 }  // namespace ui
