@@ -51,8 +51,7 @@ TEST_F(HelpTest, TheManualsIndexBesideTheProgramOpensInTheBrowser) {
 }
 
 TEST_F(HelpTest, AMissingManualIsSaidAndNothingIsOpened) {
-    messages->expect(mkNotice,
-                     QStringLiteral("帮助文档没有安装:找不到文件%1.请重新安装本系统.").arg(manualPath()));
+    messages->expect(mkNotice, QStringLiteral("帮助文档没有安装:找不到文件%1.请重新安装本系统.").arg(manualPath()));
     mainWindow->MenuHelpdoc->trigger();
     messages->verifyDone();
     EXPECT_TRUE(opened.empty());
@@ -61,8 +60,7 @@ TEST_F(HelpTest, AMissingManualIsSaidAndNothingIsOpened) {
 TEST_F(HelpTest, ADesktopWithoutABrowserIsSaid) {
     installManual();
     browserAnswers = false;
-    messages->expect(mkNotice,
-                     QStringLiteral("无法打开帮助文档%1:系统中没有可以显示网页的浏览器.").arg(manualPath()));
+    messages->expect(mkNotice, QStringLiteral("无法打开帮助文档%1:系统中没有可以显示网页的浏览器.").arg(manualPath()));
     mainWindow->MenuHelpdoc->trigger();
     messages->verifyDone();
     EXPECT_EQ(opened.size(), 1u);

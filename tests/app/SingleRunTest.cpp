@@ -42,7 +42,8 @@ public:
             call_, [this] { listening = call_->listen([this] { ++raised; }); }, Qt::BlockingQueuedConnection);
     }
     ~RunningCopy() {
-        QMetaObject::invokeMethod(call_, [this] { delete call_; }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            call_, [this] { delete call_; }, Qt::BlockingQueuedConnection);
         thread_.quit();
         thread_.wait();
     }
