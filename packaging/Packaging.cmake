@@ -51,6 +51,8 @@ set(CPACK_DEBIAN_FILE_NAME orvane_${ORVANE_VERSION}_${ORVANE_DEB_ARCH}.deb)
 # font with the Chinese characters, and postinst uses addgroup.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n, fonts-noto-cjk, adduser")
+# 帮助文档 opens the manual through xdg-open in a web browser.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, firefox-esr | www-browser")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_SOURCE_DIR}/packaging/postinst)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
