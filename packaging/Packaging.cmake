@@ -16,7 +16,9 @@ add_custom_target(orvane_help ALL
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_CURRENT_SOURCE_DIR}/help ${CMAKE_CURRENT_BINARY_DIR}/help
   COMMENT "Copying the operator's manual beside the program")
 
-set(CMAKE_INSTALL_PREFIX /usr CACHE PATH "Install prefix" FORCE)
+if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
+  set(CMAKE_INSTALL_PREFIX /usr CACHE PATH "Install prefix" FORCE)
+endif()
 install(TARGETS orvane orvane-initdb RUNTIME DESTINATION lib/orvane)
 install(DIRECTORY help/ DESTINATION lib/orvane/help)
 file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/packaging)
