@@ -13,6 +13,7 @@
 #include "app/TProjectMainFm.h"
 #include "app/TpasswordFm.h"
 #include "app/Views.h"
+#include "app/WindowCall.h"
 #include "common/Guard.h"
 #include "common/MyMessageBox.h"
 #include "common/Platform.h"
@@ -58,14 +59,32 @@ void endRunWhenMainWindowCloses(TProjectMainFm* main) {
                      Qt::QueuedConnection);
 }
 
+void bringWindowsToFront() {
+    QWidget* main = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && qobject_cast<TProjectMainFm*>(window)) main = window;
+    // The main window first, then the dialog the operator is in the middle of (the login, a question) over it.
+    for (QWidget* window : {main, QApplication::activeModalWidget()}) {
+        if (!window) continue;
+        window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        window->show();
+        window->raise();
+        window->activateWindow();
+    }
+}
+
 int runSession(QApplication& app) {
     SingleRun run(databasePath());
     if (!run.acquire()) {
+        // The running copy's window comes forward instead; only when it cannot be reached is the operator told.
+        if (WindowCall::askToRaise(databasePath())) return 0;
         MyMessageBox(mkNotice, QStringLiteral("数据库%1正在被另一个已经运行的本系统使用,不能再启动一次!"
                                               "请使用已经打开的窗口.")
                                    .arg(databasePath()));
         return 1;
     }
+    WindowCall calls(databasePath());
+    calls.listen(bringWindowsToFront);
     // Copies that a run killed in the middle left beside the database; nobody else writes there now.
     removeLeftoverPartials(QFileInfo(databasePath()).absolutePath());
     TDmFm dataModule;

@@ -13,8 +13,11 @@ void setUpApplication(QApplication& app);
 TProjectMainFm* createMainWindow(bool withWindows);
 // The run ends (the message loop quits) as soon as the main window closes for good.
 void endRunWhenMainWindowCloses(TProjectMainFm* main);
-// From claiming the database to the end of the message loop: a second run on the same database is told so and
-// ends before it opens anything. Returns the exit code.
+// From claiming the database to the end of the message loop. A second run on the same database brings the first
+// one's window to the front and ends quietly; when it cannot reach the first it is told the database is in use and
+// ends. Either way it opens nothing. Returns the exit code.
 int runSession(QApplication& app);
+// The running program's answer to a second start: the main window, and the dialog open over it, come forward.
+void bringWindowsToFront();
 // The whole run: setUpApplication, then runSession.
 int runOrvane(QApplication& app);

@@ -2,7 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -14,6 +14,7 @@
 #include "common/Controls.h"
 #include "common/Guard.h"
 #include "common/Modal.h"
+#include "common/MyMessageBox.h"
 #include "common/Platform.h"
 #include "common/Session.h"
 #include "maintenance/MaintenanceActions.h"
@@ -24,6 +25,18 @@ namespace {
 std::function<int()>& exitReminder() {
     static std::function<int()> reminder;
     return reminder;
+}
+
+// The operator's manual in the desktop's browser. Without it the operator would wait for a page that never comes,
+// so a missing manual or browser is said.
+void openManual() {
+    const QString manual = manualPath();
+    if (!QFileInfo::exists(manual)) {
+        MyMessageBox(mkNotice, QStringLiteral("帮助文档没有安装:找不到文件%1.请重新安装本系统.").arg(manual));
+        return;
+    }
+    if (!openWithShell(manual))
+        MyMessageBox(mkNotice, QStringLiteral("无法打开帮助文档%1:系统中没有可以显示网页的浏览器.").arg(manual));
 }
 
 struct ModuleText {
@@ -202,10 +215,7 @@ TProjectMainFm::TProjectMainFm(QWidget* parent) : QMainWindow(parent) {
     connect(MenuRestore, &QAction::triggered, this, [this] { guarded([this] { showBackupDialog(this, true); }); });
     connect(MenuInitial, &QAction::triggered, this, [this] { guarded([this] { showInitialisationDialog(this); }); });
     connect(MenuAuthor, &QAction::triggered, this, [this] { guarded([this] { showAuthorityWindow(this); }); });
-    connect(MenuHelpdoc, &QAction::triggered, this, [] {
-        const QString help = appDir() + QStringLiteral("/help/helpcd.chm");
-        if (QFile::exists(help)) openWithShell(help);  // a missing help file is not reported
-    });
+    connect(MenuHelpdoc, &QAction::triggered, this, [] { guarded([] { openManual(); }); });
     connect(MenuAbout, &QAction::triggered, this, [this] {
         guarded([this] {
             TAboutFm about(this);

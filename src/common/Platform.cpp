@@ -51,8 +51,22 @@ void setAppDir(const QString& folder) {
     folderOverride() = folder;
 }
 
+QString dataDir() {
+    const QString beside = appDir() + QStringLiteral("/data");
+    const QFileInfo info(beside);
+    if (info.isSymLink()) {
+        const QString target = info.canonicalFilePath();
+        if (!target.isEmpty()) return target;
+    }
+    return beside;
+}
+
 QString databasePath() {
-    return appDir() + QStringLiteral("/data/discvault.mdb");
+    return dataDir() + QStringLiteral("/discvault.mdb");
+}
+
+QString manualPath() {
+    return appDir() + QStringLiteral("/help/index.html");
 }
 
 QString rememberedBackupPath() {
@@ -90,9 +104,21 @@ void setPauseScale(double scale) {
     pauseScale() = scale;
 }
 
-void openWithShell(const QString& pathOrUrl) {
+namespace {
+std::function<bool(const QString&)>& shellOpener() {
+    static std::function<bool(const QString&)> opener;
+    return opener;
+}
+}  // namespace
+
+bool openWithShell(const QString& pathOrUrl) {
+    if (shellOpener()) return shellOpener()(pathOrUrl);
     const QUrl url = pathOrUrl.contains(QStringLiteral("://")) ? QUrl(pathOrUrl) : QUrl::fromLocalFile(pathOrUrl);
-    QDesktopServices::openUrl(url);
+    return QDesktopServices::openUrl(url);
+}
+
+void shell_seam::setOpener(std::function<bool(const QString&)> opener) {
+    shellOpener() = std::move(opener);
 }
 
 namespace {

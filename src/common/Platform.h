@@ -1,13 +1,20 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 inline constexpr const char* kApplicationTitle = "Orvane--音像租赁管理系统";
 
-// The executable's folder, which holds data/discvault.mdb; tests point it at a temporary folder.
+// The executable's folder, which holds data/ and help/; tests point it at a temporary folder.
 QString appDir();
 void setAppDir(const QString& folder);
+// The data folder: data/ beside the executable. The installed program's data/ is a link to the machine's one
+// folder the shop's users share (/var/lib/orvane); the link is followed, so messages name the real folder.
+QString dataDir();
+// discvault.mdb in the data folder.
 QString databasePath();
+// The operator's manual, help/index.html beside the executable.
+QString manualPath();
 
 // The remembered path of the last backup file (value "path" in group SOFTWARE/DISCVAULT); empty when none.
 QString rememberedBackupPath();
@@ -20,8 +27,14 @@ void setSettingsFile(const QString& iniFile);
 void pauseMs(int milliseconds);
 void setPauseScale(double scale);
 
-// Opens a file or web address with the desktop's default program; nothing is reported when it fails.
-void openWithShell(const QString& pathOrUrl);
+// Opens a file or web address with the desktop's default program; false when the desktop has none for it.
+bool openWithShell(const QString& pathOrUrl);
+
+namespace shell_seam {
+// Hands what would be opened to `opener` instead of the desktop, which answers for it (for testing); an empty
+// function opens with the desktop again.
+void setOpener(std::function<bool(const QString&)> opener);
+}  // namespace shell_seam
 
 class QFile;
 

@@ -1,9 +1,12 @@
-// One run of the program per database: a second start is told the database is in use and opens nothing, while a
-// lock that a run which has ended left behind blocks nobody.
+// One run of the program per database: a second start brings the running copy's window to the front, or is told the
+// database is in use when it cannot reach it, and opens nothing; a lock or socket that a run which has ended left
+// behind blocks nobody.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,16 +14,64 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
+#include <atomic>
+#include <cstring>
 
 #include "app/SingleRun.h"
 #include "app/Startup.h"
+#include "app/TProjectMainFm.h"
+#include "app/WindowCall.h"
 #include "common/Platform.h"
+#include "common/Session.h"
 #include "db/Connection.h"
 #include "support/Fixture.h"
 
 using testing_support::AppTest;
 
 namespace {
+
+// The answering end of a running copy, in a thread of its own as it would be in a process of its own.
+class RunningCopy {
+public:
+    explicit RunningCopy(const QString& databasePath) {
+        thread_.start();
+        call_ = new WindowCall(databasePath);
+        call_->moveToThread(&thread_);
+        QMetaObject::invokeMethod(
+            call_, [this] { listening = call_->listen([this] { ++raised; }); }, Qt::BlockingQueuedConnection);
+    }
+    ~RunningCopy() {
+        QMetaObject::invokeMethod(
+            call_, [this] { delete call_; }, Qt::BlockingQueuedConnection);
+        thread_.quit();
+        thread_.wait();
+    }
+    bool listening = false;
+    std::atomic<int> raised{0};
+
+private:
+    QThread thread_;
+    WindowCall* call_ = nullptr;
+};
+
+// A socket bound at path and left there: listening but never answering (a copy busy in a long task), or closed
+// (what a crashed copy leaves).
+int boundSocket(const QString& path, bool listening) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    QFile::remove(path);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return -1;
+    if (listening) {
+        ::listen(fd, 4);
+        return fd;
+    }
+    ::close(fd);
+    return 0;
+}
 
 class SingleRunTest : public AppTest {
 protected:
@@ -78,6 +129,53 @@ TEST_F(SingleRunTest, ASecondStartIsToldTheDatabaseIsInUseAndOpensNothing) {
     dialogs->on(QStringLiteral("TpasswordFm"), [](QDialog* d) { d->reject(); });
     EXPECT_EQ(runSession(app()), 0);
     EXPECT_EQ(dialogs->opened(QStringLiteral("TpasswordFm")), 1);
+}
+
+TEST_F(SingleRunTest, ASecondStartBringsTheRunningWindowForwardAndEndsQuietly) {
+    SingleRun first(databasePath());
+    ASSERT_TRUE(first.acquire());
+    RunningCopy running(databasePath());
+    ASSERT_TRUE(running.listening);
+    EXPECT_EQ(runSession(app()), 0);  // any message or login window would fail the test
+    EXPECT_EQ(running.raised, 1);
+    EXPECT_FALSE(db::Connection::shared().isOpen());
+    EXPECT_EQ(dialogs->opened(QStringLiteral("TpasswordFm")), 0);
+}
+
+// What a second start finds where the running copy should answer; only a copy that answers counts.
+TEST_F(SingleRunTest, OnlyACopyThatAnswersIsAskedToRaise) {
+    const QString socket = WindowCall::socketPath(databasePath());
+    EXPECT_FALSE(WindowCall::askToRaise(databasePath(), 200)) << "nobody listens";
+
+    ASSERT_EQ(boundSocket(socket, false), 0);
+    EXPECT_TRUE(QFile::exists(socket));
+    EXPECT_FALSE(WindowCall::askToRaise(databasePath(), 200)) << "a crashed copy's socket";
+
+    const int busy = boundSocket(socket, true);
+    ASSERT_GT(busy, 0);
+    EXPECT_FALSE(WindowCall::askToRaise(databasePath(), 200)) << "a copy that does not answer";
+    ::close(busy);
+
+    // The next run takes over the crashed copy's socket, and then it answers.
+    {
+        RunningCopy running(databasePath());
+        ASSERT_TRUE(running.listening);
+        EXPECT_TRUE(WindowCall::askToRaise(databasePath(), 2000));
+        EXPECT_EQ(running.raised, 1);
+    }
+    EXPECT_FALSE(QFile::exists(socket)) << "a run that ends takes its socket away";
+}
+
+using BringToFrontTest = AppTest;  // a run with its database open
+
+TEST_F(BringToFrontTest, TheRunningCopyRestoresItsMinimisedWindowAndBringsItForward) {
+    loginAs(QStringLiteral("张三"), kOperator);
+    startViews();
+    mainWindow->showMinimized();
+    ASSERT_TRUE(mainWindow->isMinimized());
+    bringWindowsToFront();
+    EXPECT_FALSE(mainWindow->isMinimized());
+    EXPECT_TRUE(mainWindow->isVisible());
 }
 
 TEST_F(SingleRunTest, ARunInAnotherProcessHoldsTheDatabaseUntilItEndsHoweverItEnds) {
