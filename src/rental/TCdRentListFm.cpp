@@ -43,7 +43,7 @@ QPushButton* button(const QString& name, const QString& caption, QWidget* parent
     return namedButton(name, caption, parent, EnterOnFocus::LeftToView);
 }
 
-QLineEdit* box(const QString& name, QWidget* parent, bool readOnly = false) {
+QLineEdit* namedBox(const QString& name, QWidget* parent, bool readOnly = false) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
     e->setReadOnly(readOnly);
@@ -81,11 +81,11 @@ QWidget* TCdRentListFm::buildHeader() {
     RentPerson->setObjectName(QStringLiteral("RentPerson"));
     RentPerson->setEditable(true);
     RentPerson->addItems({rental::walkInRenter(), rental::memberRenter()});
-    PersonId = box(QStringLiteral("PersonId"), group);
+    PersonId = namedBox(QStringLiteral("PersonId"), group);
     findmember = button(QStringLiteral("findmember"), QStringLiteral("查找"), group);
-    CdPrice = box(QStringLiteral("CdPrice"), group);
-    OtherMortagage = box(QStringLiteral("OtherMortagage"), group);
-    RentExplain = box(QStringLiteral("RentExplain"), group);
+    CdPrice = namedBox(QStringLiteral("CdPrice"), group);
+    OtherMortagage = namedBox(QStringLiteral("OtherMortagage"), group);
+    RentExplain = namedBox(QStringLiteral("RentExplain"), group);
     BtnEnter = button(QStringLiteral("BtnEnter"), QStringLiteral("确定"), group);
     BtnEnd = button(QStringLiteral("BtnEnd"), QStringLiteral("取消"), group);
 
@@ -146,19 +146,19 @@ QWidget* TCdRentListFm::buildItems() {
 QWidget* TCdRentListFm::buildEntry() {
     auto* group = new QGroupBox(QStringLiteral("出租碟片"), this);
     OccurDate = label(QStringLiteral("OccurDate"), {}, group);
-    SearchId = box(QStringLiteral("SearchId"), group);
-    CdName = box(QStringLiteral("CdName"), group);
+    SearchId = namedBox(QStringLiteral("SearchId"), group);
+    CdName = namedBox(QStringLiteral("CdName"), group);
     FindAll = button(QStringLiteral("FindAll"), QStringLiteral("显示全部"), group);
     CdType = label(QStringLiteral("CdType"), {}, group);
     BtnAdd = button(QStringLiteral("BtnAdd"), QStringLiteral("新增记录"), group);
     BtnSave = button(QStringLiteral("BtnSave"), QStringLiteral("保存"), group);
     BtnCancel = button(QStringLiteral("BtnCancel"), QStringLiteral("取消"), group);
     BtnDel = button(QStringLiteral("BtnDel"), QStringLiteral("删除"), group);
-    RentPrice = box(QStringLiteral("RentPrice"), group, true);
+    RentPrice = namedBox(QStringLiteral("RentPrice"), group, true);
     LabelCycle = label(QStringLiteral("LabelCycle"), {}, group);
-    Allow = box(QStringLiteral("Allow"), group, true);
+    Allow = namedBox(QStringLiteral("Allow"), group, true);
     Label24 = label(QStringLiteral("Label24"), {}, group);
-    Remain = box(QStringLiteral("Remain"), group, true);
+    Remain = namedBox(QStringLiteral("Remain"), group, true);
     Label11 = label(QStringLiteral("Label11"), {}, group);
 
     auto* numberCaption = new QLabel(QStringLiteral("查找:按影片编号:"), group);
