@@ -1,25 +1,20 @@
 #include "stats/RentalRanking.h"
 
-#include "db/Query.h"
+#include "db/Sql.h"
+#include "db/Vocabulary.h"
 
 namespace stats {
 
-QString RentalRanking::rankingSql() {
-    // Rentals are counted per number first and the catalogue is read once per number, not once per rented item:
-    // the ranking is read again each time the view comes up.
-    return QStringLiteral(
-        "SELECT TCdResource.Types, Sum(rented.counts) AS counttypes FROM (select CdCountId_TCdResource, count(*) as "
-        "counts from TRentList group by CdCountId_TCdResource) as rented INNER JOIN TCdResource ON TCdResource.CountId "
-        "= rented.CdCountId_TCdResource where TCdResource.SitComYesOrNo<>\"是\" GROUP BY TCdResource.Types");
-}
-
 QVector<RankingSlice> RentalRanking::read(db::Connection& connection) {
-    db::Query q(nullptr, {}, &connection);
-    q.reopen(rankingSql());
+    // Rentals are counted per number first and the catalogue is read once per number, not once per rented item:
+    // the ranking is read again each time the view comes up. Series are left out.
+    db::Sql q(connection,
+              "SELECT TCdResource.Types, sum(rented.counts) FROM (SELECT CdCountId_TCdResource, count(*) AS counts "
+              "FROM TRentList GROUP BY CdCountId_TCdResource) AS rented INNER JOIN TCdResource ON TCdResource.CountId "
+              "= rented.CdCountId_TCdResource WHERE TCdResource.SitComYesOrNo <> ? GROUP BY TCdResource.Types",
+              vocab::yes());
     QVector<RankingSlice> slices;
-    for (q.first(); !q.eof(); q.next())
-        slices.push_back(
-            {q.field(QStringLiteral("Types")).asString(), q.field(QStringLiteral("counttypes")).asInteger()});
+    while (q.next()) slices.push_back({q.text(0), q.integer(1)});
     return slices;
 }
 

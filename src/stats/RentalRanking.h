@@ -20,7 +20,6 @@ struct RankingSlice {
 // number, and series titles are left out, so series never count.
 class RentalRanking {
 public:
-    static QString rankingSql();
     // The slices in the order the query gives them.
     static QVector<RankingSlice> read(db::Connection& connection);
 };
