@@ -5,11 +5,16 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 
+#include "common/Controls.h"
 #include "common/Guard.h"
 #include "common/MyMessageBox.h"
+#include "db/Clock.h"
 #include "db/JetDialect.h"
+#include "rental/CounterScan.h"
 #include "rental/Rentals.h"
 #include "rental/TCdRentListFm.h"
 #include "rental/TQuickSearchFm.h"
@@ -66,6 +71,8 @@ TCdRentBackFm::TCdRentBackFm(QWidget* parent) : TGridFatherFm(parent) {
     connectGuarded(BtnAddOld, &QPushButton::clicked, this, [this] { onAddOld(); });
     connectGuarded(GridMain, &ui::DataGrid::rowDoubleClicked, this, [this] { onAddOld(); });
     connectGuarded(QuickBack, &QPushButton::clicked, this, [this] { onQuickBack(); });
+    connectGuarded(ScanLine, &QLineEdit::returnPressed, this, [this] { onScan(); });
+    addFunctionKeys();
 
     guarded([this] { showOpenSheets(); });
 }
@@ -83,7 +90,19 @@ void TCdRentBackFm::buildEditPanel() {
     DisplayLabel = new QLabel(PanelGridTop);
     DisplayLabel->setObjectName(QStringLiteral("DisplayLabel"));
     DisplayLabel->setStyleSheet(QStringLiteral("color: white; background: #4a6fa5; padding: 1px 6px"));
-    if (auto* strip = qobject_cast<QHBoxLayout*>(PanelGridTop->layout())) strip->insertWidget(2, DisplayLabel);
+    // A barcode scanner types the code and Enter here.
+    ScanLine = new QLineEdit(PanelGridTop);
+    ScanLine->setObjectName(QStringLiteral("ScanLine"));
+    ScanLine->setMinimumWidth(180);
+    ScanLine->setToolTip(QStringLiteral("扫描或输入碟片编号或会员编号后按回车 (F9)"));
+    auto* scanCaption = new QLabel(QStringLiteral("扫描或输入编号:"), PanelGridTop);
+    scanCaption->setBuddy(ScanLine);
+    if (auto* strip = qobject_cast<QHBoxLayout*>(PanelGridTop->layout())) {
+        strip->insertWidget(2, DisplayLabel);
+        strip->insertSpacing(3, 16);
+        strip->insertWidget(4, scanCaption);
+        strip->insertWidget(5, ScanLine);
+    }
 
     dxDBGrid1 = new ui::DataGrid(SubQ, QStringLiteral("dxDBGrid1"), PanelEdit);
     dxDBGrid1->setColumns({
@@ -108,12 +127,9 @@ void TCdRentBackFm::buildEditPanel() {
     NotBackCount = counter(QStringLiteral("NotBackCount"));
     OperationId = new QLabel(PanelEdit);
     OperationId->setObjectName(QStringLiteral("OperationId"));
-    BtnAddNew = new QPushButton(QStringLiteral("新增出租记录"), PanelEdit);
-    BtnAddNew->setObjectName(QStringLiteral("BtnAddNew"));
-    BtnAddOld = new QPushButton(QStringLiteral("继续出租/归还碟片"), PanelEdit);
-    BtnAddOld->setObjectName(QStringLiteral("BtnAddOld"));
-    QuickBack = new QPushButton(QStringLiteral("快速查找归还碟片"), PanelEdit);
-    QuickBack->setObjectName(QStringLiteral("QuickBack"));
+    BtnAddNew = namedButton(QStringLiteral("BtnAddNew"), QStringLiteral("新增出租记录"), PanelEdit);
+    BtnAddOld = namedButton(QStringLiteral("BtnAddOld"), QStringLiteral("继续出租/归还碟片"), PanelEdit);
+    QuickBack = namedButton(QStringLiteral("QuickBack"), QStringLiteral("快速查找归还碟片"), PanelEdit);
 
     auto boldRed = [this](const QString& text) {
         auto* l = new QLabel(text, PanelEdit);
@@ -230,6 +246,79 @@ void TCdRentBackFm::onQuickBack() {
         DisplayLabel->setText(kOpenSheetsLabel);
         onSelectionChange();
     }
+}
+
+void TCdRentBackFm::addFunctionKeys() {
+    const struct {
+        Qt::Key key;
+        QPushButton* button;
+    } keys[] = {{Qt::Key_F2, BtnAddNew}, {Qt::Key_F3, BtnAddOld}, {Qt::Key_F4, QuickBack}};
+    for (const auto& k : keys) {
+        // A disabled button ignores the click, so the key does only what the button may do now.
+        auto* shortcut = new QShortcut(QKeySequence(k.key), this, k.button, &QPushButton::click);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        k.button->setToolTip(QStringLiteral("%1 (%2)").arg(k.button->text(), QKeySequence(k.key).toString()));
+    }
+    auto* scan = new QShortcut(QKeySequence(Qt::Key_F9), this, this, [this] { focusScanLine(); });
+    scan->setContext(Qt::WidgetWithChildrenShortcut);
+}
+
+void TCdRentBackFm::focusScanLine() {
+    ScanLine->setFocus(Qt::ShortcutFocusReason);
+    ScanLine->selectAll();
+}
+
+void TCdRentBackFm::showEvent(QShowEvent* event) {
+    TGridFatherFm::showEvent(event);
+    // The desk is docked: the next scan lands in the scan line.
+    focusScanLine();
+}
+
+void TCdRentBackFm::onScan() {
+    const QString code = ScanLine->text().trimmed();
+    focusScanLine();
+    if (code.isEmpty() || bounce_.isBounce(code, db::Clock::now())) return;
+    const rental::ScanOutcome outcome = rental::CounterScan().scan(code);
+    switch (outcome.kind) {
+        case rental::ScanOutcome::DiscOut:
+            openSheetWith(outcome.sheetId, [&](TCdRentListFm* sheet) { sheet->tickForReturn(outcome.itemId); });
+            break;
+        case rental::ScanOutcome::DiscIn:
+        case rental::ScanOutcome::SeriesIn:
+            openSheetWith(0, [&](TCdRentListFm* sheet) { sheet->enterScannedTitle(outcome.title); });
+            break;
+        case rental::ScanOutcome::Member:
+            if (outcome.openSheets > 0) {
+                applyFilter(QStringLiteral("[会员%1的未归还记录]").arg(outcome.code),
+                            QStringLiteral("SELECT * FROM TRentOperation where BackStatus=\"否\" and "
+                                           "RentPerson=\"会员\" and PersonId=") +
+                                jet::quoted(outcome.code));
+                onSelectionChange();
+            } else {
+                openSheetWith(0, [&](TCdRentListFm* sheet) { sheet->enterMember(outcome.code); });
+            }
+            break;
+        case rental::ScanOutcome::Unknown:
+            MyMessageBox(mkNotice, QStringLiteral("对不起,没有编号为“%1”的碟片或会员!").arg(outcome.code));
+            focusScanLine();
+            break;
+    }
+}
+
+void TCdRentBackFm::openSheetWith(qint64 id, const std::function<void(TCdRentListFm*)>& prepare) {
+    try {
+        OpenRentSheet(id, this, [this, &prepare](TCdRentListFm* sheet) {
+            followSheet(sheet);
+            // What the scan brought is the sheet's first step; a refusal of it leaves the sheet open for the operator.
+            guarded([&] { prepare(sheet); });
+        });
+    } catch (...) {
+        refreshLists();
+        throw;
+    }
+    refreshLists();
+    if (id != 0) showRecordCount();
+    focusScanLine();
 }
 
 void TCdRentBackFm::keyPressEvent(QKeyEvent* event) {

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <functional>
+
 #include "db/Query.h"
+#include "rental/CounterScan.h"
 #include "ui/DataGrid.h"
 #include "ui/TGridFatherFm.h"
 
 class QAction;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class TCdRentListFm;
 
@@ -39,6 +43,8 @@ public:
     QPushButton* BtnAddNew;
     QPushButton* BtnAddOld;
     QPushButton* QuickBack;
+    // The desk's scan line: a disc's or a member's number, typed or scanned, and Enter.
+    QLineEdit* ScanLine;
 
     // The view menu's entries, in menu order.
     QAction* MenuAll;
@@ -53,6 +59,7 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildEditPanel();
@@ -63,5 +70,11 @@ private:
     void onAddOld();
     void onQuickBack();
     void openSheet(qint64 id);
+    // Opens a sheet with a first step already taken for the operator (what a scan brought).
+    void openSheetWith(qint64 id, const std::function<void(TCdRentListFm*)>& prepare);
+    void onScan();
+    void focusScanLine();
+    void addFunctionKeys();
+    rental::ScanBounce bounce_;
     void followSheet(TCdRentListFm* sheet);
 };

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "common/Controls.h"
@@ -264,6 +265,13 @@ void TCdRentListFm::connectHandlers() {
     connectGuarded(BtnAllCheck, &QPushButton::clicked, this, [this] { onTickAll(true); });
     connectGuarded(BtnCancelCheck, &QPushButton::clicked, this, [this] { onTickAll(false); });
     connectGuarded(BtnBack, &QPushButton::clicked, this, [this] { onBack(); });
+    // On a continued sheet F5 returns the ticked discs and F6 ticks them all (a disabled button ignores its key).
+    for (auto [key, button] : {std::pair{Qt::Key_F5, BtnBack}, std::pair{Qt::Key_F6, BtnAllCheck}}) {
+        new QShortcut(QKeySequence(key), this, this, [this, button = button] {
+            if (session_.continued()) button->click();
+        });
+        button->setToolTip(QStringLiteral("%1 (%2)").arg(button->text(), QKeySequence(key).toString()));
+    }
     // Enter in a lookup box is the lookup's alone: it neither moves the focus on nor reaches a button.
     SearchId->installEventFilter(this);
     CdName->installEventFilter(this);
@@ -730,6 +738,33 @@ void TCdRentListFm::keyPressEvent(QKeyEvent* event) {
                         BtnCancel, BtnDel}))
         return;
     QDialog::keyPressEvent(event);
+}
+
+void TCdRentListFm::tickForReturn(qint64 itemId) {
+    ticks_.insert(itemId);
+    showTicks();
+    BtnBack->setFocus();
+}
+
+void TCdRentListFm::enterScannedTitle(const rental::Title& title) {
+    onAdd();
+    if (!title.series) {
+        if (title.stock <= 0) refuseAt(QStringLiteral("对不起,你所输入影片编号的记录所有库存已全部出租!"), SearchId);
+        foundTitle(title, true);
+        return lookupDone();
+    }
+    SearchId->setText(title.countId);
+    QString number, name;
+    if (SelectSeriesVolume(title.countId, {}, TServalRecordRentFm::Mode::Choose, this, &number, &name,
+                           session_.heldVolume()) == 1)
+        holdVolume(number, name, title);
+    lookupDone();
+}
+
+void TCdRentListFm::enterMember(const QString& number) {
+    RentPerson->setEditText(rental::memberRenter());
+    PersonId->setText(number);
+    BtnAdd->setFocus();
 }
 
 void OpenRentSheet(qint64 sheetId, QWidget* parent, const std::function<void(TCdRentListFm*)>& prepare) {

@@ -30,6 +30,13 @@ public:
     // What the sheet holds between the operator's actions; the controls show it.
     const rental::SheetSession& session() const { return session_; }
 
+    // What a scan at the desk brought to the sheet, before it is shown: a disc brought back is ticked for return; a
+    // title to lend is entered as found, ready to save (a series opens its volume list); a member's number makes the
+    // sheet his.
+    void tickForReturn(qint64 itemId);
+    void enterScannedTitle(const rental::Title& title);
+    void enterMember(const QString& number);
+
     QLabel* HandlePerson;
     QComboBox* RentPerson;
     QLineEdit* PersonId;
