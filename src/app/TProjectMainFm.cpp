@@ -19,6 +19,7 @@
 #include "common/Session.h"
 #include "maintenance/MaintenanceActions.h"
 #include "settings/SettingsActions.h"
+#include "settings/TAuditLogFm.h"
 #include "ui/DockArea.h"
 
 namespace {
@@ -165,6 +166,7 @@ TProjectMainFm::TProjectMainFm(QWidget* parent) : QMainWindow(parent) {
     MenuReport = action("MenuReport", "统计数据");
     MenuInitial = action("MenuInitial", "系统初始化");
     MenuAuthor = action("MenuAuthor", "权限管理");
+    MenuAuditLog = action("MenuAuditLog", "操作日志");
     MenuHelpdoc = action("MenuHelpdoc", "帮助文档");
     MenuAbout = action("MenuAbout", "关于软件");
     MenuAcess = action("MenuAcess", "访问网站");
@@ -180,6 +182,7 @@ TProjectMainFm::TProjectMainFm(QWidget* parent) : QMainWindow(parent) {
     maintain->addAction(MenuInitial);
     maintain->addSeparator();
     maintain->addAction(MenuAuthor);
+    maintain->addAction(MenuAuditLog);
     QMenu* help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
     help->addAction(MenuHelpdoc);
     help->addAction(MenuAbout);
@@ -215,6 +218,7 @@ TProjectMainFm::TProjectMainFm(QWidget* parent) : QMainWindow(parent) {
     connect(MenuRestore, &QAction::triggered, this, [this] { guarded([this] { showBackupDialog(this, true); }); });
     connect(MenuInitial, &QAction::triggered, this, [this] { guarded([this] { showInitialisationDialog(this); }); });
     connect(MenuAuthor, &QAction::triggered, this, [this] { guarded([this] { showAuthorityWindow(this); }); });
+    connect(MenuAuditLog, &QAction::triggered, this, [this] { guarded([this] { showAuditLog(); }); });
     connect(MenuHelpdoc, &QAction::triggered, this, [] { guarded([] { openManual(); }); });
     connect(MenuAbout, &QAction::triggered, this, [this] {
         guarded([this] {
@@ -255,6 +259,23 @@ void TProjectMainFm::selectModule(Module module) {
     const ModuleText text = moduleText(module);
     LabTitle->setText(QString::fromUtf8(text.title));
     LabExplain->setText(QString::fromUtf8(text.explain));
+}
+
+void TProjectMainFm::showAuditLog() {
+    if (CurrentAuthority != kSuperUser) {
+        MyMessageBox(mkNotice, QString::fromUtf8(kSuperUserOnlyText));
+        return;
+    }
+    // Made at its first opening; it lives in the work area like the module views.
+    auto* log = PanelMain->findChild<TAuditLogFm*>();
+    if (!log) {
+        log = new TAuditLogFm();
+        PanelMain->adopt(log);
+    }
+    log->showLog();
+    dockView(log);
+    LabTitle->setText(QStringLiteral("操作日志"));
+    LabExplain->setText(QStringLiteral("查看删除、取消、人员权限与设置的修改、备份、恢复和初始化等操作的记录."));
 }
 
 void TProjectMainFm::showEvent(QShowEvent* event) {

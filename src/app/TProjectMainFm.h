@@ -45,12 +45,15 @@ public:
     QAction* MenuReport;
     QAction* MenuInitial;
     QAction* MenuAuthor;
+    QAction* MenuAuditLog;
     QAction* MenuHelpdoc;
     QAction* MenuAbout;
     QAction* MenuAcess;
 
     // One click of a module button: the module's view, or the refusal view when the rights level does not allow it.
     void selectModule(Module module);
+    // "操作日志", for the super user only: the audit trail docked in the work area, read afresh.
+    void showAuditLog();
     // Docks a view into the work area (and brings a docked one to the front).
     void dockView(QWidget* view);
     // The views the composition root gives the window: each module's view, the view shown for a refused module

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/Journal.h"
 #include "common/Platform.h"
 #include "db/Connection.h"
 #include "db/Errors.h"
@@ -92,6 +93,8 @@ void Backups::backup(const QString& target) {
     connection_.exportTo(partial->fileName());
     checkCopy(partial->fileName());
     replace(partial->fileName(), target, livePath_);
+    // Only a backup that was written is recorded; the copy itself is taken before the entry.
+    audit::record(connection_, QStringLiteral("备份"), QStringLiteral("备份到“%1”").arg(target));
 }
 
 Backups::RestoreResult Backups::restore(const QString& source) {
@@ -121,6 +124,8 @@ Backups::RestoreResult Backups::restore(const QString& source) {
         throw;
     }
     connection_.open(livePath_);
+    // The restored file replaces the trail as well: the restore is recorded in it, once it is the live file.
+    audit::record(connection_, QStringLiteral("恢复"), QStringLiteral("从“%1”恢复").arg(source));
     return RestoreResult::Restored;
 }
 

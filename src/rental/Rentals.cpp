@@ -2,6 +2,7 @@
 
 #include <QSet>
 
+#include "common/Journal.h"
 #include "db/Connection.h"
 #include "db/Errors.h"
 #include "db/Sql.h"
@@ -163,6 +164,10 @@ DeleteResult Rentals::deleteItem(qint64 itemId, qint64 sheetId, const Renter& re
     const QString number = q.text(1);
     const QString pendingMember = q.text(2);
     db::run(connection_, "delete from TRentList where ID = ?", itemId);
+    // An item of a sheet still being entered is a correction of the entry; one of a confirmed sheet is recorded.
+    if (itemSheet != 0)
+        audit::record(connection_, QStringLiteral("删除出租项目"),
+                      QStringLiteral("出租单%1,项目%2,光盘编号%3").arg(itemSheet).arg(itemId).arg(number));
 
     DeleteResult result;
     result.stockRestored = restock(number);
@@ -192,6 +197,7 @@ bool Rentals::dropSheet(qint64 sheetId) {
     db::Transaction transaction(connection_);
     if (sheetItems(sheetId) > 0) return false;
     const bool dropped = db::run(connection_, "delete from TRentOperation where ID = ?", sheetId) > 0;
+    if (dropped) audit::record(connection_, QStringLiteral("删除出租单"), QStringLiteral("出租单%1").arg(sheetId));
     transaction.commit();
     return dropped;
 }
@@ -211,7 +217,10 @@ int Rentals::releaseSheetZero() {
 
 void Rentals::cancelNewSheet() {
     db::Transaction transaction(connection_);
-    releaseSheetZero();
+    // A new sheet closed without items took nothing: there is nothing to record.
+    if (const int items = releaseSheetZero())
+        audit::record(connection_, QStringLiteral("取消出租单"),
+                      QStringLiteral("未确认的新出租单,%1个项目").arg(items));
     transaction.commit();
 }
 

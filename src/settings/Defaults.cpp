@@ -1,5 +1,6 @@
 #include "settings/Defaults.h"
 
+#include "common/Journal.h"
 #include "db/Connection.h"
 #include "db/Sql.h"
 #include "db/Transaction.h"
@@ -9,11 +10,24 @@ namespace settings {
 
 namespace {
 // The value goes into the first row; an emptied table gets its row back.
+// The trail names the setting with its value before and after; an unchanged value is no change.
 template <class Value>
-void writeFirstRow(db::Connection& connection, const char* update, const char* insert, const Value& value) {
+void writeFirstRow(db::Connection& connection, const char* update, const char* insert, const Value& value,
+                   const QString& setting, const QString& before, const QString& after) {
     db::Transaction action(connection);
     if (db::run(connection, update, value) == 0) db::run(connection, insert, value);
+    if (before != after)
+        audit::record(connection, QStringLiteral("修改默认设置"),
+                      QStringLiteral("%1:%2改为%3").arg(setting, before, after));
     action.commit();
+}
+
+QString daysText(qint64 days) {
+    return QStringLiteral("%1天").arg(days);
+}
+
+QString onOffText(bool on) {
+    return on ? QStringLiteral("启用") : QStringLiteral("不启用");
 }
 }  // namespace
 
@@ -28,7 +42,8 @@ db::Money Defaults::deposit() const {
 
 void Defaults::setDeposit(db::Money amount) {
     writeFirstRow(connection_, "update TbMortagage set MortagageSum=? where rowid=(select min(rowid) from TbMortagage)",
-                  "insert into TbMortagage (MortagageSum) values (?)", amount);
+                  "insert into TbMortagage (MortagageSum) values (?)", amount, QStringLiteral("默认押金"),
+                  deposit().toString() + QStringLiteral("元"), amount.toString() + QStringLiteral("元"));
 }
 
 qint64 Defaults::timeLimit() const {
@@ -37,7 +52,8 @@ qint64 Defaults::timeLimit() const {
 
 void Defaults::setTimeLimit(qint64 days) {
     writeFirstRow(connection_, "update Timelimited set timelimited=? where rowid=(select min(rowid) from Timelimited)",
-                  "insert into Timelimited (timelimited) values (?)", days);
+                  "insert into Timelimited (timelimited) values (?)", days, QStringLiteral("时间限制"),
+                  daysText(timeLimit()), daysText(days));
 }
 
 bool Defaults::reminderOn() const {
@@ -47,7 +63,8 @@ bool Defaults::reminderOn() const {
 
 void Defaults::setReminder(bool on) {
     writeFirstRow(connection_, "update TbAwoke set Awoke=? where rowid=(select min(rowid) from TbAwoke)",
-                  "insert into TbAwoke (Awoke) values (?)", on ? vocab::yes() : vocab::no());
+                  "insert into TbAwoke (Awoke) values (?)", on ? vocab::yes() : vocab::no(), QStringLiteral("到期提醒"),
+                  onOffText(reminderOn()), onOffText(on));
 }
 
 qint64 Defaults::cycle() const {
@@ -56,7 +73,8 @@ qint64 Defaults::cycle() const {
 
 void Defaults::setCycle(qint64 days) {
     writeFirstRow(connection_, "update CdCycle set Cycle=? where rowid=(select min(rowid) from CdCycle)",
-                  "insert into CdCycle (Cycle) values (?)", days);
+                  "insert into CdCycle (Cycle) values (?)", days, QStringLiteral("计费周期"), daysText(cycle()),
+                  daysText(days));
 }
 
 }  // namespace settings

@@ -1,5 +1,6 @@
 #include "settings/Initialisation.h"
 
+#include "common/Journal.h"
 #include "db/Connection.h"
 #include "db/Sql.h"
 #include "db/Transaction.h"
@@ -29,12 +30,27 @@ const char* const kSettingStatements[] = {
     "update CdCycle set Cycle=1",
     "update TbMortagage set MortagageSum=10",
 };
+const char* const kJournalStatements[] = {
+    "delete from TMoneyJournal",
+    "delete from TAuditLog",
+};
 // Discs that were out or sold count as on the shelf again.
 const char* const kStockStatements[] = {
     "update TCdResource set stock=BuySeriesCount",
     "update Sitcom set Stock=BuySeriesCount",
 };
 }  // namespace
+
+QStringList groupNames(InitialisationGroups groups) {
+    QStringList names;
+    if (groups.resources) names << QStringLiteral("光盘资料记录");
+    if (groups.rentals) names << QStringLiteral("光盘出租记录");
+    if (groups.sales) names << QStringLiteral("光盘销售报废记录");
+    if (groups.members) names << QStringLiteral("会员制度记录及会员资料记录");
+    if (groups.settings) names << QStringLiteral("系统设置记录");
+    if (groups.journal) names << QStringLiteral("资金流水和操作日志");
+    return names;
+}
 
 Initialisation::Initialisation(db::Connection& connection) : connection_(connection) {}
 
@@ -63,6 +79,11 @@ bool Initialisation::run(InitialisationGroups chosen) {
         runAll(kSettingStatements);
     }
     if (groups.sales || groups.rentals) runAll(kStockStatements);
+    if (groups.journal) runAll(kJournalStatements);
+    const QStringList names = groupNames(groups);
+    audit::record(connection_, QStringLiteral("系统初始化"),
+                  names.isEmpty() ? QStringLiteral("未选择要删除的资料")
+                                  : QStringLiteral("删除:") + names.join(QStringLiteral(",")));
     action.commit();
     return groups.rentals;
 }

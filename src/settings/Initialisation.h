@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QStringList>
 
 namespace db {
 class Connection;
@@ -16,7 +17,11 @@ struct InitialisationGroups {
     bool settings = false;   // types, operators (with their rights) and charge standards but the fixed rows;
                              // billing cycle and default deposit back to their starting values
     bool sales = false;      // sales and write-offs; stock counts reset
+    bool journal = false;    // the money journal and the audit trail
 };
+
+// The names of the chosen groups, in the order they run, as the trail records them.
+QStringList groupNames(InitialisationGroups groups);
 
 // Empties the chosen groups so that a shop can start afresh.
 class Initialisation {
@@ -25,8 +30,9 @@ public:
 
     // Titles cannot go without the records that lend and sell them: ticking resources ticks rentals and sales.
     static InitialisationGroups withDependencies(InitialisationGroups groups);
-    // Runs the chosen groups in order as one action: when a statement fails nothing of it stays. Returns true
-    // when the rental records were cleared (the desk's counters then read zero).
+    // Runs the chosen groups in order as one action: when a statement fails nothing of it stays. The trail always
+    // gains an entry naming the groups, written after the clearing, so it stays even when the trail was cleared.
+    // Returns true when the rental records were cleared (the desk's counters then read zero).
     bool run(InitialisationGroups groups);
 
 private:

@@ -1,5 +1,6 @@
 #include "settings/Operators.h"
 
+#include "common/Journal.h"
 #include "db/Connection.h"
 #include "db/Sql.h"
 #include "db/Transaction.h"
@@ -28,6 +29,18 @@ std::optional<QString> personName(db::Connection& connection, qint64 personId) {
     db::Sql q(connection, "select PersonName from TPerson where Id=?", personId);
     if (!q.next()) return std::nullopt;
     return q.text(0);
+}
+
+QString levelText(qint64 level) {
+    switch (level) {
+        case 0:
+            return QStringLiteral("超级用户");
+        case 1:
+            return QStringLiteral("管理员");
+        case 2:
+            return QStringLiteral("一般操作员");
+    }
+    return QString::number(level);
 }
 
 }  // namespace
@@ -59,8 +72,13 @@ QString Operators::password(const QString& name) const {
 
 // The operator dialog expects the rights window to have made the rights row: without one the name could not log in.
 std::optional<OperatorRefusal> Operators::add(const QString& name) {
-    if (!rightsOf(connection_, name)) return OperatorRefusal::NoRights;
+    const auto rights = rightsOf(connection_, name);
+    if (!rights) return OperatorRefusal::NoRights;
+    db::Transaction action(connection_);
     db::run(connection_, "insert into TPerson (PersonName) values (?)", name);
+    audit::record(connection_, QStringLiteral("新增操作员"),
+                  QStringLiteral("“%1”,权限:%2").arg(name, levelText(rights->level)));
+    action.commit();
     return std::nullopt;
 }
 
@@ -76,6 +94,7 @@ void Operators::rename(qint64 personId, const QString& newName) {
 void Operators::followRename(qint64 personId, const QString& newName) {
     const auto oldName = personName(connection_, personId);
     if (!oldName || *oldName == newName) return;
+    audit::record(connection_, QStringLiteral("操作员改名"), QStringLiteral("“%1”改为“%2”").arg(*oldName, newName));
     const auto rights = rightsOf(connection_, *oldName);
     if (!rights) return;
     // The new name has rights of its own already (names need not be unique): they stay as they are.
@@ -94,6 +113,7 @@ void Operators::remove(qint64 personId) {
     if (!name) return;
     db::run(connection_, "delete from TAuthority where UserName=?", *name);
     db::run(connection_, "delete from TPerson where Id=?", personId);
+    audit::record(connection_, QStringLiteral("删除操作员"), QStringLiteral("“%1”及其权限").arg(*name));
     action.commit();
 }
 
@@ -102,11 +122,20 @@ std::optional<OperatorRefusal> Operators::setLevel(const QString& name, int leve
     if (name.trimmed().isEmpty()) return OperatorRefusal::NoName;
     // The shop must always keep its super user: without level 0 nobody could reach the settings again.
     if (name.trimmed() == vocab::superUser() && level != 0) return OperatorRefusal::SuperUserLevelFixed;
-    if (const auto rights = rightsOf(connection_, name))
+    db::Transaction action(connection_);
+    if (const auto rights = rightsOf(connection_, name)) {
+        if (rights->level == level) return std::nullopt;
         db::run(connection_, "update TAuthority set Authority=? where rowid=?", level, rights->rowid);
-    else
+        audit::record(connection_, QStringLiteral("修改权限"),
+                      QStringLiteral("“%1”:%2改为%3").arg(name, levelText(rights->level), levelText(level)));
+    } else {
         db::run(connection_, "insert into TAuthority (UserName, Passward, Authority) values (?,?,?)", name,
                 QString::fromLatin1(kInitialPassword), level);
+        // The initial password is known to every operator; the trail names only the level given.
+        audit::record(connection_, QStringLiteral("修改权限"),
+                      QStringLiteral("“%1”:新建权限,%2").arg(name, levelText(level)));
+    }
+    action.commit();
     return std::nullopt;
 }
 
@@ -115,7 +144,11 @@ std::optional<OperatorRefusal> Operators::setLevel(const QString& name, int leve
 std::optional<OperatorRefusal> Operators::setPassword(const QString& name, const QString& password) {
     const auto rights = rightsOf(connection_, name);
     if (!rights) return OperatorRefusal::NoRights;
+    db::Transaction action(connection_);
     db::run(connection_, "update TAuthority set Passward=? where rowid=?", password, rights->rowid);
+    // Never the password itself: only that it changed.
+    audit::record(connection_, QStringLiteral("修改密码"), QStringLiteral("“%1”的密码已更改").arg(name));
+    action.commit();
     return std::nullopt;
 }
 

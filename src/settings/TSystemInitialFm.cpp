@@ -30,6 +30,8 @@ TSystemInitialFm::TSystemInitialFm(QWidget* parent) : QDialog(parent) {
     MemberCheck = box("MemberCheck", "会员制度记录及会员资料记录");
     SettingCheck = box("SettingCheck", "系统设置记录（包括经手人员，影片类型，收费标准）");
     SaleCheck = box("SaleCheck", "光盘销售报废记录");
+    // Cleared only on request: the trail of who took money and changed what outlives an ordinary fresh start.
+    JournalCheck = box("JournalCheck", "资金流水和操作日志");
     BtnOk = settings::makeButton(QStringLiteral("BtnOk"), QStringLiteral("确定"), this);
     Btncancle = settings::makeButton(QStringLiteral("Btncancle"), QStringLiteral("取消"), this);
 
@@ -37,7 +39,8 @@ TSystemInitialFm::TSystemInitialFm(QWidget* parent) : QDialog(parent) {
     layout->addWidget(LabelWarning);
     layout->addSpacing(8);
     layout->addWidget(LabelPrompt);
-    for (QCheckBox* b : {ResourceCheck, RentCheck, MemberCheck, SettingCheck, SaleCheck}) layout->addWidget(b);
+    for (QCheckBox* b : {ResourceCheck, RentCheck, MemberCheck, SettingCheck, SaleCheck, JournalCheck})
+        layout->addWidget(b);
     layout->addSpacing(8);
     layout->addLayout(settings::buttonRow(BtnOk, Btncancle));
     setFixedSize(sizeHint());
@@ -55,6 +58,7 @@ TSystemInitialFm::TSystemInitialFm(QWidget* parent) : QDialog(parent) {
     choose(MemberCheck, &settings::InitialisationGroups::members);
     choose(SettingCheck, &settings::InitialisationGroups::settings);
     choose(SaleCheck, &settings::InitialisationGroups::sales);
+    choose(JournalCheck, &settings::InitialisationGroups::journal);
     showState();
     connectGuarded(BtnOk, &QPushButton::clicked, this, [this] { onOk(); });
     connect(Btncancle, &QPushButton::clicked, this, &QDialog::reject);
@@ -66,6 +70,7 @@ void TSystemInitialFm::showState() {
     MemberCheck->setChecked(groups_.members);
     SettingCheck->setChecked(groups_.settings);
     SaleCheck->setChecked(groups_.sales);
+    JournalCheck->setChecked(groups_.journal);
     RentCheck->setEnabled(!groups_.resources);
     SaleCheck->setEnabled(!groups_.resources);
 }

@@ -21,6 +21,7 @@ public:
     QCheckBox* MemberCheck;
     QCheckBox* SettingCheck;
     QCheckBox* SaleCheck;
+    QCheckBox* JournalCheck;
     QPushButton* BtnOk;
     QPushButton* Btncancle;
 

@@ -9,6 +9,7 @@
 #include "common/Platform.h"
 #include "db/Connection.h"
 #include "db/Errors.h"
+#include "db/JetDialect.h"
 #include "db/Query.h"
 #include "maintenance/Backups.h"
 #include "support/Fixture.h"
@@ -51,6 +52,10 @@ TEST_F(BackupsTest, RestoreBringsBackEveryRowAndTheAutoNumbersGoOnFromThem) {
     EXPECT_EQ(backups().restore(target), Backups::RestoreResult::Restored);
     EXPECT_TRUE(db::Connection::shared().isOpen());
     EXPECT_EQ(dumpTables(), before);
+    // The copy was taken before the backup's entry; the restored file records the restore.
+    EXPECT_EQ(scalarText(QStringLiteral("select Kind from TAuditLog")), QStringLiteral("恢复"));
+    EXPECT_EQ(scalarText(QStringLiteral("select Detail from TAuditLog")), QStringLiteral("从“%1”恢复").arg(target));
+    EXPECT_EQ(count(QStringLiteral("TAuditLog")), 1);
     // A new operator after the restore does not reuse the number of one that the restore took away.
     exec(QStringLiteral("insert into TPerson (PersonName) values (\"赵六\")"));
     EXPECT_EQ(scalarInt(QStringLiteral("select Id from TPerson where PersonName=\"赵六\"")), 3);
@@ -59,14 +64,18 @@ TEST_F(BackupsTest, RestoreBringsBackEveryRowAndTheAutoNumbersGoOnFromThem) {
 
 TEST_F(BackupsTest, BackupReplacesAnEarlierBackupWithoutTouchingTheLiveFile) {
     const QString target = inFolder(QStringLiteral("twice.mdb"));
-    const QByteArray live = bytesOf(database->databaseFile());
+    const QStringList live = dumpTables();
     backups().backup(target);
     exec(QStringLiteral("insert into TCdType (CdTypes) values (\"动作\")"));
-    const QByteArray liveAfterChange = bytesOf(database->databaseFile());
+    const QStringList liveAfterChange = dumpTables();
     backups().backup(target);
 
-    EXPECT_EQ(bytesOf(database->databaseFile()), liveAfterChange);
+    // The live file gains nothing but the backups' entries in the trail.
+    EXPECT_EQ(dumpTables(), liveAfterChange);
     EXPECT_NE(live, liveAfterChange);
+    EXPECT_EQ(count(QStringLiteral("TAuditLog"), QStringLiteral("where Kind=\"备份\" and Detail=") +
+                                                     jet::quoted(QStringLiteral("备份到“%1”").arg(target))),
+              2);
     db::Connection copy;
     copy.open(target);
     db::Query q(nullptr, {}, &copy);
@@ -116,6 +125,8 @@ TEST_F(BackupsTest, AFailedBackupLeavesTheOldBackupAndTheLiveFileAsTheyWere) {
         }
         EXPECT_THROW(backups().backup(c.target), db::Error);
         lock.reset();
+        // Only the first backup, which was written, is in the trail.
+        EXPECT_EQ(count(QStringLiteral("TAuditLog"), QStringLiteral("where Kind=\"备份\"")), 1);
         EXPECT_EQ(bytesOf(existing), oldBackup);
         EXPECT_EQ(bytesOf(database->databaseFile()), live);
         EXPECT_TRUE(leftovers(folder).isEmpty());

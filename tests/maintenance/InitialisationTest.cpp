@@ -129,6 +129,59 @@ TEST_F(InitialisationTest, AFailingStatementLeavesEveryGroupAsItWas) {
     EXPECT_EQ(dumpTables(), before);
 }
 
+TEST_F(InitialisationTest, TheJournalAndTrailGoOnlyWithTheirGroupAndTheInitialisationIsAlwaysRecorded) {
+    struct Case {
+        const char* name;
+        InitialisationGroups groups;
+        qint64 journalLeft;
+        qint64 earlierEntriesLeft;
+        const char* detail;
+    };
+    InitialisationGroups journalOnly;
+    journalOnly.journal = true;
+    InitialisationGroups titlesAndJournal;
+    titlesAndJournal.resources = titlesAndJournal.journal = true;
+    InitialisationGroups members;
+    members.members = true;
+    const Case cases[] = {
+        {"nothing", {}, 1, 1, "未选择要删除的资料"},
+        {"members", members, 1, 1, "删除:会员制度记录及会员资料记录"},
+        {"journal", journalOnly, 0, 0, "删除:资金流水和操作日志"},
+        {"titles and journal", titlesAndJournal, 0, 0,
+         "删除:光盘资料记录,光盘出租记录,光盘销售报废记录,资金流水和操作日志"},
+    };
+    loginAs(QStringLiteral("店长"), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("delete * from TMoneyJournal"));
+        exec(QStringLiteral("delete * from TAuditLog"));
+        exec(QStringLiteral("insert into TMoneyJournal (Operator, Kind, Amount) values (\"小王\", \"销售收入\", 5)"));
+        exec(QStringLiteral("insert into TAuditLog (Operator, Kind, Detail) values (\"小王\", \"备份\", \"x\")"));
+        Initialisation(db::Connection::shared()).run(c.groups);
+        EXPECT_EQ(rows("TMoneyJournal"), c.journalLeft);
+        EXPECT_EQ(rows("TAuditLog", "where Kind<>\"系统初始化\""), c.earlierEntriesLeft);
+        // Its own entry comes after the clearing, so it is there in every case.
+        EXPECT_EQ(rows("TAuditLog", "where Kind=\"系统初始化\""), 1);
+        EXPECT_EQ(scalarText(QStringLiteral("select Detail from TAuditLog where Kind=\"系统初始化\"")),
+                  QString::fromUtf8(c.detail));
+        EXPECT_EQ(scalarText(QStringLiteral("select Operator from TAuditLog where Kind=\"系统初始化\"")),
+                  QStringLiteral("店长"));
+    }
+}
+
+TEST_F(InitialisationTest, AnEntryThatCannotBeWrittenTakesTheClearingBack) {
+    const QStringList before = dumpTables();
+    const qint64 entries = rows("TAuditLog");
+    db::Connection::shared().execEngine(QStringLiteral(
+        "CREATE TEMP TRIGGER refuse BEFORE INSERT ON TAuditLog BEGIN SELECT RAISE(ABORT,'injected'); END"));
+    InitialisationGroups everything;
+    everything.resources = everything.members = everything.settings = everything.journal = true;
+    EXPECT_THROW(Initialisation(db::Connection::shared()).run(everything), db::Error);
+    db::Connection::shared().execEngine(QStringLiteral("DROP TRIGGER refuse"));
+    EXPECT_EQ(dumpTables(), before);
+    EXPECT_EQ(rows("TAuditLog"), entries);
+}
+
 // The dialog over the rules, opened from the main window's menu.
 class InitialisationDialogTest : public InitialisationTest {
 protected:

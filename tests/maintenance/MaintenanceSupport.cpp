@@ -66,9 +66,13 @@ QStringList dumpTables() {
             lines << table + u':' + cells.join(u'|');
         }
     }
+    // The counters of the tables dumped; the audit trail grows with every backup and restore, and is looked at
+    // on its own.
     db::Statement counters(db::Connection::shared(),
                            QStringLiteral("SELECT name, seq FROM sqlite_sequence ORDER BY name"));
-    while (counters.step()) lines << QStringLiteral("seq:") + counters.columnText(0) + u'=' + counters.columnText(1);
+    while (counters.step())
+        if (tables.contains(counters.columnText(0)))
+            lines << QStringLiteral("seq:") + counters.columnText(0) + u'=' + counters.columnText(1);
     return lines;
 }
 
