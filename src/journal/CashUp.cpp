@@ -127,11 +127,11 @@ ReopenResult CashUp::reopen() const {
     if (!closing) return ReopenResult::NotClosed;
     db::run(connection_, "UPDATE TCashUp SET ReopenedBy = ?, ReopenedAt = ? WHERE Id = ?", CurrentUserName,
             db::Clock::now(), closing->id);
-    audit::record(connection_, QString::fromUtf8(kReopenAuditKind),
-                  QStringLiteral("%1 %2: 结账于%3由%4, 应有现金%5元, 实点现金%6元")
-                      .arg(db::dates::toDateText(day_), storedOperator(operator_),
-                           db::dates::toDisplay(closing->closedAt), closing->closedBy, closing->expected.toString(),
-                           closing->counted.toString()));
+    audit::record(
+        connection_, QString::fromUtf8(kReopenAuditKind),
+        QStringLiteral("%1 %2: 结账于%3由%4, 应有现金%5元, 实点现金%6元")
+            .arg(db::dates::toDateText(day_), storedOperator(operator_), db::dates::toDisplay(closing->closedAt),
+                 closing->closedBy, closing->expected.toString(), closing->counted.toString()));
     transaction.commit();
     return ReopenResult::Reopened;
 }
