@@ -156,7 +156,8 @@ CREATE TABLE TAuditLog (
 );
 CREATE INDEX TAuditLog_Time ON TAuditLog (OccurTime);
 )SQL",
-    // 2: the day's cash-up. A reopened closing keeps its row, marked with who reopened it and when; closing the day
+    // 2: the day's cash-up, and the open sheets' deposits it lists read from one index. A reopened closing keeps its
+    // row, marked with who reopened it and when; closing the day
     // again adds a new row.
     R"SQL(
 CREATE TABLE TCashUp (
@@ -172,6 +173,7 @@ CREATE TABLE TCashUp (
   ReopenedAt DATE
 );
 CREATE INDEX TCashUp_Day ON TCashUp (CashDay, Operator);
+CREATE INDEX TRentOperation_Held ON TRentOperation (BackStatus, ID, Deposit, RentPerson, PersonId, OccurPerson);
 )SQL",
 };
 static_assert(sizeof(kUpgrades) / sizeof(kUpgrades[0]) == kSchemaVersion, "one upgrade per version");

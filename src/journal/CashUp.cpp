@@ -73,12 +73,15 @@ DayFigures CashUp::read() const {
                  "SELECT ID, RentPerson, PersonId, OccurPerson, round(Deposit*10000) FROM TRentOperation "
                  "WHERE BackStatus = ? AND Deposit <> 0 ORDER BY ID",
                  vocab::no());
+    const QString member = vocab::memberRenter();
     while (held.next()) {
         HeldDeposit deposit;
         deposit.sheetId = held.integer(0);
         deposit.customer = held.text(1);
-        if (deposit.customer == vocab::memberRenter() && !held.text(2).isEmpty())
-            deposit.customer += u' ' + held.text(2);
+        if (deposit.customer == member) {
+            const QString number = held.text(2);
+            if (!number.isEmpty()) deposit.customer += u' ' + number;
+        }
         deposit.handler = held.text(3);
         deposit.deposit = db::Money::fromUnits(held.integer(4));
         figures.depositsHeld += deposit.deposit;

@@ -173,7 +173,8 @@ TEST(CashUpSchemaTest, AFileOfTheJournalsFirstVersionGainsTheCashUpTable) {
     {
         db::Connection raw;
         raw.create(path);
-        raw.execEngine(QStringLiteral("DROP TABLE TCashUp; PRAGMA user_version = 1;"));
+        // What version 2 added, taken away again.
+        raw.execEngine(QStringLiteral("DROP TABLE TCashUp; DROP INDEX TRentOperation_Held; PRAGMA user_version = 1;"));
     }
     db::Connection connection;
     connection.open(path);
