@@ -28,5 +28,7 @@ void benchCatalogue(db::Connection& connection, const ShopSize& size, int transl
 // The counter: the desk, lookups, lending, confirming, returns, the quick search, the overdue list and start-up.
 void benchRental(db::Connection& connection, const ShopSize& size);
 void benchStats(db::Connection& connection, const ShopSize& size);
+// The day's cash-up, after a money journal is generated for the shop.
+void benchJournal(db::Connection& connection, const ShopSize& size);
 
 }  // namespace bench

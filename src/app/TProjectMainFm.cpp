@@ -59,6 +59,8 @@ ModuleText moduleText(Module module) {
             return {"到期提醒", "提醒显示光盘出租业务中从出租之日算起,在规定的时间限制中未能归还的光盘列表"};
         case Module::CdReport:
             return {"统计报表", "统计在所定时间范围内的出租情况,经营情况,逾期情况及租借排行榜"};
+        case Module::CdCashUp:
+            return {"当日结账", "核对一天的钱箱款项与实点现金,列出未退还客户的押金,结账并打印结账单"};
     }
     return {"", ""};
 }
@@ -67,6 +69,7 @@ ModuleText moduleText(Module module) {
 bool moduleAllowed(Module module, int authority) {
     switch (module) {
         case Module::CdResource:
+        case Module::CdCashUp:
             return authority == kSuperUser || authority == kAdministrator;
         case Module::CdMember:
         case Module::CdSetting:
@@ -106,9 +109,10 @@ TProjectMainFm::TProjectMainFm(QWidget* parent) : QMainWindow(parent) {
     CdProjectButton = makeButton("CdProjectButton", "项目设置");
     CdAwokeButton = makeButton("CdAwokeButton", "逾期提醒");
     CdReportButton = makeButton("CdReportButton", "统计数据");
+    CdCashUpButton = makeButton("CdCashUpButton", "当日结账");
     auto* left = new QVBoxLayout(PanelLeft);
-    for (QPushButton* b :
-         {CdResourceButton, CdRentBackButton, CdMemberButton, CdProjectButton, CdAwokeButton, CdReportButton})
+    for (QPushButton* b : {CdResourceButton, CdRentBackButton, CdMemberButton, CdProjectButton, CdAwokeButton,
+                           CdReportButton, CdCashUpButton})
         left->addWidget(b);
     left->addStretch(1);
 
@@ -164,6 +168,7 @@ TProjectMainFm::TProjectMainFm(QWidget* parent) : QMainWindow(parent) {
     MenuSetting = action("MenuSetting", "项目设置");
     MenuCall = action("MenuCall", "当前提醒");
     MenuReport = action("MenuReport", "统计数据");
+    MenuCashUp = action("MenuCashUp", "当日结账");
     MenuInitial = action("MenuInitial", "系统初始化");
     MenuAuthor = action("MenuAuthor", "权限管理");
     MenuAuditLog = action("MenuAuditLog", "操作日志");
@@ -177,7 +182,8 @@ TProjectMainFm::TProjectMainFm(QWidget* parent) : QMainWindow(parent) {
     file->addSeparator();
     file->addAction(MenuExit);
     QMenu* modules = menuBar()->addMenu(QStringLiteral("功能选择(&M)"));
-    for (QAction* a : {MenuCdResourc, MenuCdRent, MenuMember, MenuSetting, MenuCall, MenuReport}) modules->addAction(a);
+    for (QAction* a : {MenuCdResourc, MenuCdRent, MenuMember, MenuSetting, MenuCall, MenuReport, MenuCashUp})
+        modules->addAction(a);
     QMenu* maintain = menuBar()->addMenu(QStringLiteral("维护与设置(&T)"));
     maintain->addAction(MenuInitial);
     maintain->addSeparator();
@@ -206,12 +212,14 @@ TProjectMainFm::TProjectMainFm(QWidget* parent) : QMainWindow(parent) {
     connect(CdProjectButton, &QPushButton::clicked, ActionCdSetting, &QAction::trigger);
     connect(CdAwokeButton, &QPushButton::clicked, this, onModule(Module::CdAwoke));
     connect(CdReportButton, &QPushButton::clicked, this, onModule(Module::CdReport));
+    connect(CdCashUpButton, &QPushButton::clicked, this, onModule(Module::CdCashUp));
     connect(MenuCdResourc, &QAction::triggered, CdResourceButton, &QPushButton::click);
     connect(MenuCdRent, &QAction::triggered, CdRentBackButton, &QPushButton::click);
     connect(MenuMember, &QAction::triggered, CdMemberButton, &QPushButton::click);
     connect(MenuSetting, &QAction::triggered, CdProjectButton, &QPushButton::click);
     connect(MenuCall, &QAction::triggered, CdAwokeButton, &QPushButton::click);
     connect(MenuReport, &QAction::triggered, CdReportButton, &QPushButton::click);
+    connect(MenuCashUp, &QAction::triggered, CdCashUpButton, &QPushButton::click);
 
     connect(MenuExit, &QAction::triggered, this, &QWidget::close);
     connect(MenuBak, &QAction::triggered, this, [this] { guarded([this] { showBackupDialog(this, false); }); });

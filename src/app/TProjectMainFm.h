@@ -12,7 +12,7 @@ class QPushButton;
 class QFrame;
 class DockArea;
 
-enum class Module { CdResource, CdRent, CdMember, CdSetting, CdAwoke, CdReport };
+enum class Module { CdResource, CdRent, CdMember, CdSetting, CdAwoke, CdReport, CdCashUp };
 
 class TProjectMainFm : public QMainWindow {
     Q_OBJECT
@@ -26,6 +26,7 @@ public:
     QPushButton* CdProjectButton;
     QPushButton* CdAwokeButton;
     QPushButton* CdReportButton;
+    QPushButton* CdCashUpButton;
     QLabel* LabTitle;
     QLabel* LabExplain;
     DockArea* PanelMain;
@@ -43,6 +44,7 @@ public:
     QAction* MenuSetting;
     QAction* MenuCall;
     QAction* MenuReport;
+    QAction* MenuCashUp;
     QAction* MenuInitial;
     QAction* MenuAuthor;
     QAction* MenuAuditLog;

@@ -5,6 +5,7 @@
 #include "common/Guard.h"
 #include "inventory/TCdResourceFm.h"
 #include "inventory/TQueryFm.h"
+#include "journal/TCashUpFm.h"
 #include "maintenance/MaintenanceActions.h"
 #include "members/TCdMemberFm.h"
 #include "rental/TAwokeFm.h"
@@ -53,12 +54,14 @@ void createViews(TProjectMainFm* main) {
     v.timelimit = new TTimelimitFm();
     v.cycle = new TCycleFm();
     v.cdset->placeViews({v.person, v.cdType, v.charge, v.mortagage, v.timelimit, v.cycle});
+    v.cashUp = adopt(new TCashUpFm());
     main->setModuleView(Module::CdResource, v.cdResource);
     main->setModuleView(Module::CdRent, v.cdRentBack);
     main->setModuleView(Module::CdMember, v.cdMember);
     main->setModuleView(Module::CdSetting, v.cdset);
     main->setModuleView(Module::CdAwoke, v.awoke);
     main->setModuleView(Module::CdReport, v.report);
+    main->setModuleView(Module::CdCashUp, v.cashUp);
     main->setRefusalView(v.deny);
     main->setStartView(v.cdRentBack);
     connectViews(v);
@@ -91,6 +94,7 @@ void connectViews(const AppViews& v) {
                        v.reportSale->reloadAfterCopy(restored);
                        v.reportSort->reloadAfterCopy(restored);
                        v.query->reloadAfterCopy(restored);
+                       v.cashUp->reloadAfterCopy(restored);
                    });
     // After an initialisation the main lists read again with the texts they have; emptied rental records leave
     // the desk's counters at zero.
@@ -102,6 +106,7 @@ void connectViews(const AppViews& v) {
                        v.cdType->showClearedData();
                        v.charge->showClearedData();
                        v.cdRentBack->showClearedData(rentalsCleared);
+                       v.cashUp->reloadAfterCopy(true);
                    });
     // A member's remaining days or discs changed at the rental counter: the member list shows the new value. A member
     // being entered or changed there is left alone (re-reading would save it half-typed).

@@ -17,6 +17,7 @@ class TChargefm;
 class TMortagageFm;
 class TTimelimitFm;
 class TCycleFm;
+class TCashUpFm;
 class TProjectMainFm;
 
 // The views that live for the whole run, created once after the login in this order.
@@ -38,10 +39,12 @@ struct AppViews {
     TMortagageFm* mortagage = nullptr;
     TTimelimitFm* timelimit = nullptr;
     TCycleFm* cycle = nullptr;
+    TCashUpFm* cashUp = nullptr;
 };
 
 AppViews& views();
-// Creates the sixteen views in order; each view's creation handling runs once, in that order.
+// Creates the views in order (the sixteen of the counter, then the cash-up); each view's creation handling runs once,
+// in that order.
 void createViews(TProjectMainFm* main);
 // How the views tell each other what happened: each signal connected to the view that must follow.
 void connectViews(const AppViews& views);

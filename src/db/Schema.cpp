@@ -156,6 +156,25 @@ CREATE TABLE TAuditLog (
 );
 CREATE INDEX TAuditLog_Time ON TAuditLog (OccurTime);
 )SQL",
+    // 2: the day's cash-up, and the open sheets' deposits it lists read from one index. A reopened closing keeps its
+    // row, marked with who reopened it and when; closing the day
+    // again adds a new row.
+    R"SQL(
+CREATE TABLE TCashUp (
+  Id INTEGER PRIMARY KEY AUTOINCREMENT,
+  CashDay DATE,
+  Operator TEXT COLLATE NOCASE,
+  OpeningFloat CURRENCY,
+  Expected CURRENCY,
+  Counted CURRENCY,
+  ClosedBy TEXT COLLATE NOCASE,
+  ClosedAt DATE,
+  ReopenedBy TEXT COLLATE NOCASE,
+  ReopenedAt DATE
+);
+CREATE INDEX TCashUp_Day ON TCashUp (CashDay, Operator);
+CREATE INDEX TRentOperation_Held ON TRentOperation (BackStatus, ID, Deposit, RentPerson, PersonId, OccurPerson);
+)SQL",
 };
 static_assert(sizeof(kUpgrades) / sizeof(kUpgrades[0]) == kSchemaVersion, "one upgrade per version");
 
@@ -173,7 +192,7 @@ CREATE INDEX IF NOT EXISTS TCdResource_Bought ON TCdResource (BuyDate, BuyPrice,
 )SQL";
 }  // namespace
 
-const AddedTable kAddedTables[2] = {{"TMoneyJournal", 1}, {"TAuditLog", 1}};
+const AddedTable kAddedTables[3] = {{"TMoneyJournal", 1}, {"TAuditLog", 1}, {"TCashUp", 2}};
 
 void createSchema(Connection& connection) {
     connection.execEngine(QString::fromUtf8(kSchema));

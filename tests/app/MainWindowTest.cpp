@@ -16,6 +16,7 @@
 #include "common/Platform.h"
 #include "common/Session.h"
 #include "inventory/TCdResourceFm.h"
+#include "journal/TCashUpFm.h"
 #include "members/TCdMemberFm.h"
 #include "rental/TAwokeFm.h"
 #include "rental/TCdRentBackFm.h"
@@ -44,6 +45,8 @@ protected:
                 return mainWindow->CdAwokeButton;
             case Module::CdReport:
                 return mainWindow->CdReportButton;
+            case Module::CdCashUp:
+                return mainWindow->CdCashUpButton;
         }
         return nullptr;
     }
@@ -60,18 +63,19 @@ TEST_F(MainWindowTest, StartsWithTheRentalDeskDockedAndAnEmptyTitleStrip) {
     EXPECT_TRUE(mainWindow->LabExplain->text().isEmpty());
     QStringList captions;
     for (QPushButton* b : mainWindow->PanelLeft->findChildren<QPushButton*>()) captions << b->text();
-    EXPECT_EQ(captions, (QStringList{"光盘资料管理", "光盘出租管理", "会员管理", "项目设置", "逾期提醒", "统计数据"}));
+    EXPECT_EQ(captions, (QStringList{"光盘资料管理", "光盘出租管理", "会员管理", "项目设置", "逾期提醒", "统计数据",
+                                     "当日结账"}));
     QStringList menus;
     for (QAction* a : mainWindow->menuBar()->actions()) menus << a->text();
     // Each with its letter for Alt.
     EXPECT_EQ(menus, (QStringList{"文件(&F)", "功能选择(&M)", "维护与设置(&T)", "帮助(&H)"}));
 }
 
-TEST_F(MainWindowTest, CreatesTheSixteenViewsWithTheirNames) {
+TEST_F(MainWindowTest, CreatesEveryViewWithItsName) {
     startViews();
     for (const char* name : {"TCdResourceFm", "TCdRentBackFm", "TCdMemberFm", "TReportFm", "TReportSaleFm",
                              "TReportSortFm", "TAwokeFm", "TQueryFm", "TDenyFm", "TcdsetFm", "TPersonFm", "TcdTypeFm",
-                             "TChargefm", "TMortagageFm", "TTimelimitFm", "TCycleFm"})
+                             "TChargefm", "TMortagageFm", "TTimelimitFm", "TCycleFm", "TCashUpFm"})
         EXPECT_NE(mainWindow->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
 }
 
@@ -89,6 +93,7 @@ TEST_F(MainWindowTest, ModulesAreRefusedByRightsLevel) {
         {Module::CdSetting, {true, false, false}, "项目设置", true},
         {Module::CdAwoke, {true, true, true}, "到期提醒", true},
         {Module::CdReport, {true, false, false}, "统计报表", true},
+        {Module::CdCashUp, {true, true, false}, "当日结账", true},
     };
     startViews();
     for (int level = 0; level < 3; ++level) {
@@ -124,6 +129,8 @@ TEST_F(MainWindowTest, MenuItemsActAsTheirButtons) {
     EXPECT_EQ(shown(), static_cast<QWidget*>(views().awoke));
     mainWindow->MenuReport->trigger();
     EXPECT_EQ(shown(), static_cast<QWidget*>(views().report));
+    mainWindow->MenuCashUp->trigger();
+    EXPECT_EQ(shown(), static_cast<QWidget*>(views().cashUp));
 }
 
 TEST_F(MainWindowTest, ADockedViewComesBackAsItWasLeft) {
