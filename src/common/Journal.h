@@ -45,6 +45,8 @@ struct Entry {
 
 // Appends the entry at the clock's now, by the logged-in operator; its Id.
 qint64 append(const db::Connection& connection, const Entry& entry);
+// Appends the Reversal of an earlier entry: its amount with the sign turned, its links, the reason; its Id.
+qint64 reverse(const db::Connection& connection, qint64 entryId, const QString& reason);
 
 }  // namespace journal
 
