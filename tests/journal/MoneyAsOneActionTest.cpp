@@ -49,7 +49,9 @@ TEST_F(MoneyAsOneActionTest, AnActionRefusedInTheMiddleLeavesNeitherItsRowsNorIt
     };
     const std::vector<Case> cases = {
         {"confirming a sheet", refuseEntries,
-         [&] { rentals.confirmNewSheet({QStringLiteral("超级用户"), walkIn, money("50"), {}, {}, "1"}); }},
+         [&] {
+             rentals.confirmNewSheet({QStringLiteral("超级用户"), walkIn, money("50"), {}, {}, "1"});
+         }},
         {"a part return out of the deposit", refuseEntries,
          [&] { giveBack(partSheet, {itemsOf(partSheet)[0]}, "6", true); }},
         {"a final return, refused at the sheet after its rent was entered",
@@ -63,9 +65,13 @@ TEST_F(MoneyAsOneActionTest, AnActionRefusedInTheMiddleLeavesNeitherItsRowsNorIt
          }},
         {"dropping a sheet", refuseEntries, [&] { rentals.dropSheet(emptied); }},
         {"a sale, refused at the stock after its entry", QStringLiteral("BEFORE UPDATE ON main.TCdResource"),
-         [&] { catalogue.recordStockMove({title, inventory::StockMoveKind::Sale, 1, money("30")}); }},
+         [&] {
+             catalogue.recordStockMove({title, inventory::StockMoveKind::Sale, 1, money("30")});
+         }},
         {"a write-off", refuseEntries,
-         [&] { catalogue.recordStockMove({title, inventory::StockMoveKind::WriteOff, 1, {}}); }},
+         [&] {
+             catalogue.recordStockMove({title, inventory::StockMoveKind::WriteOff, 1, {}});
+         }},
         {"a repeated purchase", refuseEntries, [&] { catalogue.mergePurchase(title, 2); }},
         {"a renewal", refuseEntries,
          [&] {

@@ -39,7 +39,7 @@ protected:
     qint64 lend(const rental::Renter& renter, const QStringList& numbers, const char* deposit,
                 const QString& price = QStringLiteral("2")) {
         for (const QString& number : numbers) rentals.saveItem(0, renter, item(number, price));
-        rental::SheetHeader header{QStringLiteral("超级用户"), renter, money(deposit), {}, {},
+        rental::SheetHeader header{QStringLiteral("超级用户"),     renter, money(deposit), {}, {},
                                    QString::number(numbers.size())};
         return rentals.confirmNewSheet(header);
     }
@@ -49,8 +49,7 @@ protected:
         while (q.next()) ids.append(q.integer(0));
         return ids;
     }
-    rental::ReturnResult giveBack(qint64 sheet, const QVector<qint64>& items, const char* received,
-                                  bool fromDeposit) {
+    rental::ReturnResult giveBack(qint64 sheet, const QVector<qint64>& items, const char* received, bool fromDeposit) {
         const rental::ReturnPlan plan = rentals.planReturn(sheet, items);
         return rentals.applyReturn(plan, rental::Settlement{money(received), fromDeposit});
     }

@@ -83,9 +83,9 @@ TEST_F(MoneyEntriesTest, AContinuedSheetsDepositChangedIsMoreTakenOrPartGivenBac
     header.deposit = money("40");
     rentals.confirmSheet(sheet, header);
     rentals.confirmSheet(sheet, header);  // unchanged: nothing moves
-    EXPECT_EQ(entries(sheet), QStringList({entryText(Kind::DepositTaken, "50", sheet),
-                                           entryText(Kind::DepositTaken, "20", sheet),
-                                           entryText(Kind::DepositReturned, "-30", sheet)}));
+    EXPECT_EQ(entries(sheet),
+              QStringList({entryText(Kind::DepositTaken, "50", sheet), entryText(Kind::DepositTaken, "20", sheet),
+                           entryText(Kind::DepositReturned, "-30", sheet)}));
 }
 
 TEST_F(MoneyEntriesTest, ADeletedSheetsMoneyIsReversedAndNeverEdited) {
@@ -101,10 +101,10 @@ TEST_F(MoneyEntriesTest, ADeletedSheetsMoneyIsReversedAndNeverEdited) {
     const rental::DeleteResult result = rentals.deleteItem(itemsOf(dropped)[0], dropped, walkIn, {}, true);
     ASSERT_TRUE(result.sheetDropped);
     const qint64 taken = entryId(Kind::DepositTaken, dropped);
-    EXPECT_EQ(entries(dropped), QStringList({entryText(Kind::DepositTaken, "50", dropped),
-                                             entryText(Kind::DepositTaken, "10", dropped),
-                                             entryText(Kind::Reversal, "-50", dropped, 0, {}, 0, taken),
-                                             entryText(Kind::Reversal, "-10", dropped, 0, {}, 0, taken + 1)}));
+    EXPECT_EQ(entries(dropped),
+              QStringList({entryText(Kind::DepositTaken, "50", dropped), entryText(Kind::DepositTaken, "10", dropped),
+                           entryText(Kind::Reversal, "-50", dropped, 0, {}, 0, taken),
+                           entryText(Kind::Reversal, "-10", dropped, 0, {}, 0, taken + 1)}));
 
     // Emptied, kept when asked, then closed: a member's sheet.
     const qint64 closed = lend(memberRenter(QStringLiteral("M01")), {"A1"}, "30");
@@ -122,8 +122,9 @@ TEST_F(MoneyEntriesTest, ADeletedSheetsMoneyIsReversedAndNeverEdited) {
 
     // What was written stays as written, and a reversed entry is never reversed twice.
     EXPECT_EQ(count("TMoneyJournal", "where Kind=\"冲销\""), 4);
-    EXPECT_EQ(db::integerOf(connection(), "select count(*) from TMoneyJournal where Reverses is not null "
-                                          "group by Reverses order by count(*) desc"),
+    EXPECT_EQ(db::integerOf(connection(),
+                            "select count(*) from TMoneyJournal where Reverses is not null "
+                            "group by Reverses order by count(*) desc"),
               1);
     EXPECT_EQ(count("TRentOperation"), 0);
 }

@@ -31,8 +31,9 @@ TEST_F(MoneyEntriesTest, PurchasesSalesAndWriteOffsWriteWhatTheCatalogueStores) 
 TEST_F(MoneyEntriesTest, AMembersJoiningAndRenewalFeesAreReceivedByTheOperator) {
     loginAs(QStringLiteral("小王"), 1);
     addMember("M01", QStringLiteral("按天数优惠"), 30, 5);  // scheme "按天数优惠制", fee 100
-    exec("insert into TMemberSystem (SystemName, SystemType, PayCash, RewardDaysOrCounts) values "
-         "(\"赠送\", \"按天数优惠\", 0, 10)");
+    exec(
+        "insert into TMemberSystem (SystemName, SystemType, PayCash, RewardDaysOrCounts) values "
+        "(\"赠送\", \"按天数优惠\", 0, 10)");
     members::Membership membership(connection());
     membership.recordJoining(
         {QStringLiteral("M01"), QStringLiteral("张三"), QStringLiteral("按天数优惠制"), kNow.date(), 30});
