@@ -2,6 +2,7 @@
 
 #include "common/Session.h"
 #include "db/Clock.h"
+#include "db/Errors.h"
 #include "db/Sql.h"
 
 namespace journal {
@@ -44,6 +45,21 @@ qint64 append(const db::Connection& connection, const Entry& entry) {
             db::Clock::now(), CurrentUserName, kindText(entry.kind), entry.amount, optionalId(entry.sheetId),
             optionalId(entry.itemId), entry.memberId, optionalId(entry.cdId), optionalId(entry.reverses), entry.reason);
     return db::integerOf(connection, "SELECT last_insert_rowid()");
+}
+
+qint64 reverse(const db::Connection& connection, qint64 entryId, const QString& reason) {
+    db::Sql q(connection, "SELECT Amount, SheetId, ItemId, MemberId, CdId FROM TMoneyJournal WHERE Id = ?", entryId);
+    if (!q.next()) throw db::Error(QStringLiteral("要冲销的收支记录不存在。"));
+    Entry reversal;
+    reversal.kind = Kind::Reversal;
+    reversal.amount = db::Money() - q.money(0);
+    reversal.sheetId = q.integer(1);
+    reversal.itemId = q.integer(2);
+    reversal.memberId = q.text(3);
+    reversal.cdId = q.integer(4);
+    reversal.reverses = entryId;
+    reversal.reason = reason;
+    return append(connection, reversal);
 }
 
 }  // namespace journal

@@ -18,9 +18,9 @@ enum class Kind {
     DepositTaken,        // a sheet's deposit taken at lending (+)
     DepositReturned,     // the deposit given back at the settlement (-)
     RentReceived,        // rent paid at a return, in cash or out of the deposit being given back (+)
-    DepositKeptForRent,  // rent taken out of a deposit that stays held (a part return): no cash moves; counts as rent
+    DepositKeptForRent,  // rent kept out of a deposit that stays held, on a part return (+): no cash; counts as rent
     Sale,                // discs sold (+)
-    WriteOff,            // discs written off: their purchase value, no cash moves
+    WriteOff,            // discs written off: their purchase value (-), no cash moves
     Purchase,            // discs bought (-)
     JoiningFee,          // a member's joining fee (+)
     RenewalFee,          // a member's renewal (+)
@@ -45,6 +45,8 @@ struct Entry {
 
 // Appends the entry at the clock's now, by the logged-in operator; its Id.
 qint64 append(const db::Connection& connection, const Entry& entry);
+// Appends the Reversal of an earlier entry: its amount with the sign turned, its links, the reason; its Id.
+qint64 reverse(const db::Connection& connection, qint64 entryId, const QString& reason);
 
 }  // namespace journal
 

@@ -1,5 +1,6 @@
 #include "inventory/Catalogue.h"
 
+#include "common/Journal.h"
 #include "db/Clock.h"
 #include "db/Connection.h"
 #include "db/Errors.h"
@@ -49,11 +50,29 @@ QList<qint64> Catalogue::sameNamedSingles(const QString& name, qint64 exceptId) 
 }
 
 void Catalogue::mergePurchase(qint64 titleId, int setsBought) {
+    db::Transaction action(connection_);
     const int changed = db::run(connection_,
                                 "update TCdResource set BuySeriesCount = coalesce(BuySeriesCount, 0) + ?, "
                                 "stock = coalesce(stock, 0) + ? where ID = ?",
                                 setsBought, setsBought, titleId);
     if (changed == 0) throw db::Error(QStringLiteral("光盘资料已不存在"));
+    recordPurchaseOf(titleId, setsBought);
+    action.commit();
+}
+
+void Catalogue::recordPurchase(qint64 titleId) {
+    recordPurchaseOf(titleId,
+                     db::integerOf(connection_, "select BuySeriesCount from TCdResource where ID = ?", titleId));
+}
+
+void Catalogue::recordPurchaseOf(qint64 titleId, qint64 sets) {
+    const std::optional<StockedTitle> title = stockedTitle(connection_, titleId);
+    if (!title) throw db::Error(QStringLiteral("光盘资料已不存在"));
+    journal::Entry entry;
+    entry.kind = journal::Kind::Purchase;
+    entry.amount = db::Money() - title->buyPrice * sets;
+    entry.cdId = titleId;
+    if (entry.amount != db::Money()) journal::append(connection_, entry);
 }
 
 NewTitleValues Catalogue::newTitleValues(int setsBought, qint64 chargeStandardId) const {
@@ -131,6 +150,13 @@ StockMoveRefusal Catalogue::recordStockMove(const StockMove& move) {
             "values (?, ?, ?, ?, ?)",
             move.titleId, move.count, sale ? move.salePrice : title->buyPrice.roundedToYuan(), db::Clock::now(),
             sale ? 0 : 1);
+
+    journal::Entry entry;
+    entry.kind = sale ? journal::Kind::Sale : journal::Kind::WriteOff;
+    // What the row stores: the money received, or the value lost (counted against the profit, no cash).
+    entry.amount = sale ? move.salePrice : db::Money() - title->buyPrice.roundedToYuan();
+    entry.cdId = move.titleId;
+    if (entry.amount != db::Money()) journal::append(connection_, entry);
 
     if (title->series)
         volumes_.lowerStock(move.titleId, move.count);

@@ -71,8 +71,10 @@ public:
     // Single titles with this name other than the title itself, in query order: each may be the same film bought
     // again.
     QList<qint64> sameNamedSingles(const QString& name, qint64 exceptId) const;
-    // A repeated purchase of a single title: the sets bought join its count and its stock.
+    // A repeated purchase of a single title: the sets bought join its count and its stock, paid at its price.
     void mergePurchase(qint64 titleId, int setsBought);
+    // Part of writing a new title, inside that write: the money paid for it, its price times the sets bought.
+    void recordPurchase(qint64 titleId);
     // A new title's stock is the sets bought; its rent is that of the charge standard chosen (0 when none).
     NewTitleValues newTitleValues(int setsBought, qint64 chargeStandardId) const;
 
@@ -94,7 +96,7 @@ public:
     // The same, and a sale is not paid with a negative amount.
     StockMoveRefusal checkStockMove(const StockMove& move) const;
     // Records a sale or write-off: its CdSalesDiscard row, dated now, and the stock it takes (a single title's own
-    // stock, every volume of a series).
+    // stock, every volume of a series), with its money journal entry (the price received; the value written off).
     StockMoveRefusal recordStockMove(const StockMove& move);
 
     // Deletes a title, a series with its volumes. Its sales, write-offs and rentals stay.
@@ -102,6 +104,8 @@ public:
 
 private:
     bool isSeries(qint64 titleId) const;
+    // The purchase of sets of a title at its stored price, paid out of the drawer.
+    void recordPurchaseOf(qint64 titleId, qint64 sets);
 
     db::Connection& connection_;
     SeriesVolumes volumes_;

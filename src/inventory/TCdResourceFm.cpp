@@ -599,6 +599,8 @@ void TCdResourceFm::writeWithRecord() {
     const qint64 id = Q->field("ID").asInteger();
     const bool series = vocab::isSeries(Q->field("SitComYesOrNo").asString());
     if (Q->state() == db::Query::Insert) {
+        // A new title is a purchase: the money paid goes with the row.
+        catalogue_.recordPurchase(id);
         if (!series) return;
         catalogue_.volumes().make(id, Q->field("CountId").asString(), Q->field("CdName").asString(),
                                   int(Q->field("PerPieces").asInteger()), int(Q->field("BuySeriesCount").asInteger()));

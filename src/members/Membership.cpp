@@ -1,5 +1,6 @@
 #include "members/Membership.h"
 
+#include "common/Journal.h"
 #include "db/Clock.h"
 #include "db/Connection.h"
 #include "db/Sql.h"
@@ -9,6 +10,16 @@
 namespace members {
 
 namespace {
+// A member's payment received; a fee of 0 moves nothing.
+void recordFee(const db::Connection& connection, journal::Kind kind, db::Money fee, const QString& number) {
+    if (fee == db::Money()) return;
+    journal::Entry entry;
+    entry.kind = kind;
+    entry.amount = fee;
+    entry.memberId = number;
+    journal::append(connection, entry);
+}
+
 // The text of the first column of the first row, read to the end before anything is written; none without a row.
 template <class... Values>
 std::optional<QString> firstText(db::Connection& connection, const char* sql, const Values&... values) {
@@ -99,6 +110,7 @@ void Membership::recordJoining(const Joining& joining) {
             "insert into TMemberKeepOnToll (KeeponDate, PersonId, MemberName, AttributeType, AllowDaysOrCounts) "
             "values (?,?,?,?,?)",
             joining.date, joining.number, joining.name, joining.scheme, joining.grant);
+    recordFee(connection_, journal::Kind::JoiningFee, schemeNamed(joining.scheme).fee, joining.number);
 }
 
 void Membership::deleteMember(qint64 memberId) {
@@ -133,6 +145,7 @@ std::optional<RenewalRefusal> Membership::renew(const Renewal& renewal) {
             "insert into TMemberKeepOnToll (KeeponDate, PersonId, MemberName, PayCash, AttributeType, "
             "AllowDaysOrCounts) values (?,?,?,?,?,?)",
             db::Clock::today(), renewal.number, renewal.paidBy, scheme.fee, renewal.scheme, scheme.grant);
+    recordFee(connection_, journal::Kind::RenewalFee, scheme.fee, renewal.number);
     action.commit();
     return std::nullopt;
 }

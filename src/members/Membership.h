@@ -93,13 +93,14 @@ public:
     // Part of saving a changed member: the payment rows stored under the member's number before the change take the
     // new number and name. Runs inside the save of the member row.
     void followMember(const MemberEntry& member);
-    // Part of saving a new member: its joining payment row (no fee: the scheme's fee counts as the joining fee).
+    // Part of saving a new member: its joining payment row (no fee: the scheme's fee counts as the joining fee) and
+    // the joining fee received, that scheme's fee.
     void recordJoining(const Joining& joining);
     // Deletes the member row and the payment rows of its number.
     void deleteMember(qint64 memberId);
 
     // The scheme's grant is added to what the member has left, the member moves to the scheme, and the payment is
-    // recorded with today's date. A name no scheme has renews with grant 0 and fee 0.
+    // recorded with today's date, the fee received with it. A name no scheme has renews with grant 0 and fee 0.
     std::optional<RenewalRefusal> renew(const Renewal& renewal);
 
 private:

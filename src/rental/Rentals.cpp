@@ -141,16 +141,29 @@ qint64 Rentals::confirmNewSheet(const SheetHeader& header) {
     const qint64 newId = connection_.lastInsertRowId();
     db::run(connection_, "update TRentList set Id_RentOperation = ?, TimeLimited = null where Id_RentOperation = 0",
             newId);
+    record(journal::Kind::DepositTaken, header.deposit, newId);
     transaction.commit();
     return newId;
 }
 
 void Rentals::confirmSheet(qint64 sheetId, const SheetHeader& header) {
+    db::Transaction transaction(connection_);
+    std::optional<db::Money> held;
+    {
+        db::Sql q(connection_, "select Deposit from TRentOperation where ID = ?", sheetId);
+        if (q.next()) held = q.money(0);
+    }
     db::run(connection_,
             "update TRentOperation set OccurPerson = ?, RentPerson = ?, PersonId = ?, Deposit = ?, "
             "OtherMortagage = ?, Explain = ?, RentCount = ?, BackStatus = ? where ID = ?",
             header.handler, header.renter.kind, header.renter.memberId, header.deposit, header.otherPledge,
             header.remark, header.rentCount, no(), sheetId);
+    if (held) {
+        // The deposit box of a continued sheet may be changed: more taken, or part of it given back.
+        const db::Money change = header.deposit - *held;
+        record(change > db::Money() ? journal::Kind::DepositTaken : journal::Kind::DepositReturned, change, sheetId);
+    }
+    transaction.commit();
 }
 
 DeleteResult Rentals::deleteItem(qint64 itemId, qint64 sheetId, const Renter& renter,
@@ -183,6 +196,7 @@ DeleteResult Rentals::deleteItem(qint64 itemId, qint64 sheetId, const Renter& re
         if (sheetItems(itemSheet) > 0) {
             db::run(connection_, "update TRentOperation set RentCount = ?, BackStatus = ? where ID = ?",
                     QString::number(result.openItems), yes(), sheetId);
+            giveBackDeposit(sheetId);
             result.after = AfterDelete::SheetSettled;
         } else {
             result.after = AfterDelete::SheetEmpty;
@@ -196,6 +210,7 @@ DeleteResult Rentals::deleteItem(qint64 itemId, qint64 sheetId, const Renter& re
 bool Rentals::dropSheet(qint64 sheetId) {
     db::Transaction transaction(connection_);
     if (sheetItems(sheetId) > 0) return false;
+    reverseSheet(sheetId, QStringLiteral("出租业务已删除"));
     const bool dropped = db::run(connection_, "delete from TRentOperation where ID = ?", sheetId) > 0;
     if (dropped) audit::record(connection_, QStringLiteral("删除出租单"), QStringLiteral("出租单%1").arg(sheetId));
     transaction.commit();
@@ -237,6 +252,13 @@ Recovery Rentals::recoverUnconfirmed() {
     db::Transaction transaction(connection_);
     Recovery recovery;
     recovery.items = releaseSheetZero();
+    QVector<qint64> empty;
+    {
+        db::Sql q(connection_,
+                  "select ID from TRentOperation where not ID in (select Id_RentOperation from TRentList)");
+        while (q.next()) empty.append(q.integer(0));
+    }
+    for (qint64 sheetId : empty) reverseSheet(sheetId, QStringLiteral("没有出租记录的业务已删除"));
     recovery.sheets =
         db::run(connection_, "delete from TRentOperation where not ID in (select Id_RentOperation from TRentList)");
     transaction.commit();
@@ -301,19 +323,26 @@ ReturnResult Rentals::applyReturn(const ReturnPlan& plan, const Settlement& sett
     ReturnResult result;
     result.deposit = plan.deposit;
     if (plan.walkIn) {
-        if (!plan.final && settlement.fromDeposit) {
+        const bool keptFromDeposit = !plan.final && settlement.fromDeposit;
+        if (keptFromDeposit) {
             result.deposit = plan.deposit - settlement.received;
             db::run(connection_, "update TRentOperation set Deposit = ? where ID = ?", result.deposit, plan.sheetId);
         }
-        // Each returned item records its share of the money taken, for the income figures.
+        // Each returned item records its share of the money taken, for the income figures; the journal takes the
+        // same shares, so that its rent adds up to theirs.
         const db::Money share = shareOf(settlement.received, plan.ticked.size());
-        for (qint64 id : plan.ticked)
+        for (qint64 id : plan.ticked) {
             db::run(connection_, "update TRentList set RentPrice = ? where ID = ?", share, id);
+            record(keptFromDeposit ? journal::Kind::DepositKeptForRent : journal::Kind::RentReceived, share,
+                   plan.sheetId, id);
+        }
     }
     result.openItems = openItems(plan.sheetId);
     result.settled = result.openItems == 0;
-    if (result.settled)
+    if (result.settled) {
         db::run(connection_, "update TRentOperation set BackStatus = ? where ID = ?", yes(), plan.sheetId);
+        giveBackDeposit(plan.sheetId);
+    }
     transaction.commit();
     return result;
 }
@@ -360,6 +389,35 @@ Renter Rentals::sheetRenter(qint64 sheetId, const Renter& fallback) {
     db::Sql q(connection_, "select RentPerson, PersonId from TRentOperation where ID = ?", sheetId);
     if (!q.next()) return fallback;
     return Renter{q.text(0), q.text(1)};
+}
+
+void Rentals::record(journal::Kind kind, db::Money amount, qint64 sheetId, qint64 itemId) {
+    if (amount == db::Money()) return;
+    journal::Entry entry;
+    entry.kind = kind;
+    entry.amount = amount;
+    entry.sheetId = sheetId;
+    entry.itemId = itemId;
+    const Renter who = sheetRenter(sheetId, {});
+    if (who.isMember()) entry.memberId = who.memberId;
+    journal::append(connection_, entry);
+}
+
+void Rentals::giveBackDeposit(qint64 sheetId) {
+    db::Sql q(connection_, "select Deposit from TRentOperation where ID = ?", sheetId);
+    if (q.next()) record(journal::Kind::DepositReturned, db::Money() - q.money(0), sheetId);
+}
+
+void Rentals::reverseSheet(qint64 sheetId, const QString& reason) {
+    QVector<qint64> entries;
+    {
+        db::Sql q(connection_,
+                  "select Id from TMoneyJournal J where SheetId = ? and Kind <> ? and not exists "
+                  "(select 1 from TMoneyJournal R where R.Reverses = J.Id) order by Id",
+                  sheetId, journal::kindText(journal::Kind::Reversal));
+        while (q.next()) entries.append(q.integer(0));
+    }
+    for (qint64 entry : entries) journal::reverse(connection_, entry, reason);
 }
 
 }  // namespace rental

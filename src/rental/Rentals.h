@@ -6,6 +6,7 @@
 #include <exception>
 #include <optional>
 
+#include "common/Journal.h"
 #include "db/Money.h"
 #include "db/Vocabulary.h"
 
@@ -14,7 +15,10 @@ class Connection;
 }
 
 // The counter's rules: lending items on a sheet, confirming, deleting and cancelling, taking discs back and settling
-// the rent. No widget and no message here: a refusal is a Refused the sheet turns into its notice.
+// the rent. No widget and no message here: a refusal is a Refused the sheet turns into its notice. Every action that
+// moves money writes its money journal entries in its own transaction: a deposit taken when a sheet is confirmed (or
+// raised later), each returned item's share of the rent (received, or kept out of the deposit on a part return), the
+// deposit given back when the sheet is settled, and a reversal of a deleted sheet's entries.
 namespace rental {
 
 using vocab::memberRenter;
@@ -149,17 +153,19 @@ public:
     // abandoned or killed sheet gives him back what it took. Ticks not yet returned are cleared.
     SavedItem saveItem(qint64 sheetId, const Renter& renter, const NewItem& item,
                        const QVector<qint64>& unreturnedTicks = {});
-    // Creates the sheet's row and moves every item of sheet 0 onto it; returns the new sheet number.
+    // Creates the sheet's row and moves every item of sheet 0 onto it, the deposit taken; returns the new sheet number.
     qint64 confirmNewSheet(const SheetHeader& header);
     // The header of a confirmed sheet as its row holds it; none when there is no such sheet.
     std::optional<SheetHeader> sheet(qint64 sheetId);
+    // Writes the header of a continued sheet; a deposit changed from what the sheet holds is more taken or part given
+    // back.
     void confirmSheet(qint64 sheetId, const SheetHeader& header);
     // Deletes one item, gives its stock back and the member his day or disc; settles the sheet when its last open
     // item goes while returned ones remain. A continued sheet left without any item is deleted with it when
     // dropEmptySheet says so (the operator was asked before). Ticks not yet returned are cleared first.
     DeleteResult deleteItem(qint64 itemId, qint64 sheetId, const Renter& renter,
                             const QVector<qint64>& unreturnedTicks = {}, bool dropEmptySheet = false);
-    // Deletes the row of a sheet that has no item left; false when it still has items.
+    // Deletes the row of a sheet that has no item left, its money entries reversed; false when it still has items.
     bool dropSheet(qint64 sheetId);
     // Gives back the stock and the members' days of every item of sheet 0 and deletes them.
     void cancelNewSheet();
@@ -196,6 +202,13 @@ private:
     // Gives back the stock and the member's day or disc of every item of sheet 0 and deletes them; their number.
     int releaseSheetZero();
     Renter sheetRenter(qint64 sheetId, const Renter& fallback);
+    // A money entry of the action under way, linked to the sheet (and its member) and the item; an amount of 0 moves
+    // nothing and is not written.
+    void record(journal::Kind kind, db::Money amount, qint64 sheetId, qint64 itemId = 0);
+    // The sheet is settled: the deposit it holds goes back to the customer.
+    void giveBackDeposit(qint64 sheetId);
+    // The sheet's row is about to go: every entry of it not reversed yet is.
+    void reverseSheet(qint64 sheetId, const QString& reason);
 
     db::Connection& connection_;
 };

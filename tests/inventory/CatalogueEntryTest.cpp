@@ -139,6 +139,29 @@ TEST_F(CatalogueEntryTest, ThePriceBesideTheStandardIsThatOfTheRowOrPurchaseShow
     EXPECT_EQ(scalarMoney("select RentPrice from TCdResource"), db::Money::fromDouble(2.5));
 }
 
+TEST_F(CatalogueEntryTest, APurchasePaysItsPriceForEverySetWithTheTitleAndAnEditPaysNothing) {
+    startPurchase("B1", "新片", 2, 3);
+    fm->CdPrice->setFieldText("12.5");
+    // Refused by the engine, the purchase leaves neither the title nor its payment.
+    db::Connection::shared().execEngine(QStringLiteral(
+        "CREATE TEMP TRIGGER refuse BEFORE INSERT ON main.TMoneyJournal BEGIN SELECT RAISE(ABORT,'refused'); END"));
+    messages->expect(kErrorBoxKind, QStringLiteral("refused"));
+    fm->BtnSave->click();
+    EXPECT_EQ(count("TCdResource"), 0);
+    EXPECT_EQ(count("TMoneyJournal"), 0);
+    db::Connection::shared().execEngine(QStringLiteral("DROP TRIGGER temp.refuse"));
+    fm->BtnSave->click();
+    const qint64 title = scalarInt("select ID from TCdResource where CountId=\"B1\"");
+    EXPECT_EQ(count("TMoneyJournal", "where Kind=\"购进光盘\" and Amount=-37.5 and CdId=" + QString::number(title)), 1);
+    select("B1");
+    fm->BtnBuy->click();
+    fm->BtnCancel->click();
+    fm->CdName->setFieldText("新片2");
+    fm->BtnSave->click();
+    EXPECT_EQ(scalarText("select CdName from TCdResource"), QStringLiteral("新片2"));
+    EXPECT_EQ(count("TMoneyJournal"), 1);
+}
+
 TEST_F(CatalogueEntryTest, AMergedPurchaseEndsTheSaveWithSaleAndWriteOffOpen) {
     addTitle("A1", "英雄", "否", 4);
     startPurchase("A2", "英雄", 2, 3);

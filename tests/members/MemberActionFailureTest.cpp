@@ -68,7 +68,7 @@ TEST_F(MemberActionFailureTest, MemberDeleteRefusedMidwayKeepsTheMemberListed) {
     EXPECT_EQ(shown(view->dxDBGrid1), membersShown);
 }
 
-// The payment rows are written before the member row; the refused member row takes them back.
+// The payment rows and the joining fee are written with the member row; a refused write takes them all back.
 struct SaveCase {
     const char* what;
     const char* when;
@@ -92,11 +92,16 @@ TEST_P(MemberSaveFailureTest, RefusedMemberRowTakesItsPaymentRowsBack) {
         EXPECT_EQ(view->Q2->state(), db::Query::Edit);
     }
     EXPECT_EQ(memberTables(), before);
+    EXPECT_EQ(count(u8("TMoneyJournal")), 0);
     // The row stays pending for the operator to save again once the engine takes it.
     stopRefusing();
     view->BtnSaveMember->click();
     EXPECT_EQ(view->Q2->state(), db::Query::Browse);
     EXPECT_EQ(count(u8("TMemberKeepOnToll")), GetParam().newMember ? 5 : 4);
+    // A new member pays the scheme's fee on joining; a changed one pays nothing.
+    EXPECT_EQ(count(u8("TMoneyJournal")), GetParam().newMember ? 1 : 0);
+    EXPECT_EQ(count(u8("TMoneyJournal"), u8("where Kind=\"入会费\" and Amount=50 and MemberId=\"C01\"")),
+              GetParam().newMember ? 1 : 0);
     EXPECT_EQ(
         count(u8("TMemberKeepOnToll"), GetParam().newMember ? u8("where PersonId=\"C01\"")
                                                             : u8("where PersonId=\"A09\" and MemberName=\"张三丰\"")),
@@ -105,6 +110,7 @@ TEST_P(MemberSaveFailureTest, RefusedMemberRowTakesItsPaymentRowsBack) {
 
 INSTANTIATE_TEST_SUITE_P(EachSave, MemberSaveFailureTest,
                          ::testing::Values(SaveCase{"Joining", "BEFORE INSERT ON TMemberResource", true},
+                                           SaveCase{"JoiningFee", "BEFORE INSERT ON TMoneyJournal", true},
                                            SaveCase{"Renumbering", "BEFORE UPDATE ON TMemberResource", false}),
                          [](const ::testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.what); });
 
