@@ -147,6 +147,7 @@ CREATE TABLE TMoneyJournal (
   Reason TEXT COLLATE NOCASE
 );
 CREATE INDEX TMoneyJournal_Time ON TMoneyJournal (OccurTime);
+CREATE INDEX TMoneyJournal_Sheet ON TMoneyJournal (SheetId);
 CREATE TABLE TAuditLog (
   Id INTEGER PRIMARY KEY AUTOINCREMENT,
   OccurTime DATE,
