@@ -61,7 +61,7 @@ Backups::Backups(db::Connection& connection, QString livePath)
     : connection_(connection), livePath_(std::move(livePath)) {}
 
 QString Backups::defaultBackupPath() {
-    return appDir() + QStringLiteral("/data/BackData.bak");
+    return dataDir() + QStringLiteral("/BackData.bak");
 }
 
 QString Backups::proposedPath() {

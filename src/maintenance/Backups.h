@@ -16,7 +16,7 @@ public:
     // livePath: the file the connection has open (data/discvault.mdb of the application folder).
     Backups(db::Connection& connection, QString livePath);
 
-    // The file a backup goes to unless the operator chose another: data/BackData.bak in the application folder.
+    // The file a backup goes to unless the operator chose another: BackData.bak in the data folder.
     static QString defaultBackupPath();
     // The path the backup dialog proposes: the file last used for a backup, else the default.
     static QString proposedPath();
