@@ -175,6 +175,7 @@ CREATE TABLE TCashUp (
 );
 CREATE INDEX TCashUp_Day ON TCashUp (CashDay, Operator);
 CREATE INDEX TRentOperation_Held ON TRentOperation (BackStatus, ID, Deposit, RentPerson, PersonId, OccurPerson);
+CREATE INDEX TRentOperation_Person ON TRentOperation (PersonId, ID);
 )SQL",
 };
 static_assert(sizeof(kUpgrades) / sizeof(kUpgrades[0]) == kSchemaVersion, "one upgrade per version");

@@ -3,10 +3,13 @@
 #include <QSet>
 
 #include "common/Journal.h"
+#include "db/Clock.h"
 #include "db/Connection.h"
 #include "db/Errors.h"
 #include "db/Sql.h"
 #include "db/Transaction.h"
+#include "db/Vocabulary.h"
+#include "rental/ShopSettings.h"
 
 namespace rental {
 
@@ -418,6 +421,40 @@ void Rentals::reverseSheet(qint64 sheetId, const QString& reason) {
         while (q.next()) entries.append(q.integer(0));
     }
     for (qint64 entry : entries) journal::reverse(connection_, entry, reason);
+}
+
+MemberStanding Rentals::standing(const QString& memberId) {
+    MemberStanding standing;
+    const QDate today = db::Clock::today();
+    // Days out beyond the limit, as the overdue list counts them: lent before this day.
+    const QDate overdueBefore = today.addDays(-ShopSettings(connection_).timeLimit());
+    db::Sql out(connection_,
+                "SELECT count(*), min(l.OccurDate), sum(CASE WHEN l.OccurDate < ? THEN 1 ELSE 0 END) FROM "
+                "TRentOperation o JOIN TRentList l ON l.Id_RentOperation = o.ID WHERE o.PersonId = ? AND "
+                "o.RentPerson = ? AND o.BackStatus = ? AND l.Back = 0",
+                overdueBefore, memberId, memberRenter(), vocab::no());
+    if (out.next()) {
+        standing.out = int(out.integer(0));
+        if (standing.out > 0) {
+            standing.oldestOut = out.date(1);
+            standing.overdue = int(out.integer(2));
+        }
+    }
+    standing.lastYear = int(db::integerOf(connection_,
+                                          "SELECT count(*) FROM TRentOperation o JOIN TRentList l ON "
+                                          "l.Id_RentOperation = o.ID WHERE o.PersonId = ? AND o.RentPerson = ? AND "
+                                          "l.OccurDate >= ?",
+                                          memberId, memberRenter(), today.addDays(-365)));
+    return standing;
+}
+
+QString standingText(const MemberStanding& standing) {
+    QString text = standing.out == 0 ? QStringLiteral("无未还碟片")
+                                     : QStringLiteral("未还碟片%1张(最早%2),其中逾期%3张")
+                                           .arg(standing.out)
+                                           .arg(db::dates::toDateText(standing.oldestOut))
+                                           .arg(standing.overdue);
+    return text + QStringLiteral(";近一年租借%1张").arg(standing.lastYear);
 }
 
 }  // namespace rental

@@ -136,6 +136,17 @@ bool readSettlementAmount(const QString& text, db::Money due, db::Money* out);
 // A typed amount that reads as money below 0.
 bool isNegativeAmount(const QString& text);
 
+// A member's standing as the sheet shows it when his number is accepted: what he still has out, how much of it is
+// past the time limit, and how often he rented in the last year.
+struct MemberStanding {
+    int out = 0;
+    QDate oldestOut;  // the lending day of the oldest disc out; invalid when none is out
+    int overdue = 0;
+    int lastYear = 0;  // discs lent to him in the 365 days up to today
+};
+// The standing in one line ("未还碟片2张(最早2026-12-01),其中逾期1张;近一年租借15张").
+QString standingText(const MemberStanding& standing);
+
 class Rentals {
 public:
     explicit Rentals(db::Connection& connection);
@@ -188,6 +199,9 @@ public:
     ReturnResult applyReturn(const ReturnPlan& plan, const Settlement& settlement);
 
     bool giveBackVolume(const QString& volumeNumber);
+
+    // Read through the member's own sheets (an index), so it costs the same in a shop of any age.
+    MemberStanding standing(const QString& memberId);
 
     // The desk's counters.
     int openSheets();

@@ -112,6 +112,8 @@ QWidget* TCdRentListFm::buildHeader() {
     buttons->addWidget(BtnEnter);
     buttons->addWidget(BtnEnd);
     grid->addLayout(buttons, 2, 4, 1, 3);
+    MemberStanding = label(QStringLiteral("MemberStanding"), {}, group);
+    grid->addWidget(MemberStanding, 3, 0, 1, 7);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     grid->setColumnStretch(5, 1);
@@ -240,6 +242,7 @@ void TCdRentListFm::openSheet() {
         const rental::MemberState member = rentals_.member(who.memberId);
         Allow->setText(QString::number(member.allow));
         Remain->setText(QString::number(member.remain));
+        if (member.found) showStanding(who.memberId);
     } else {
         CdPrice->setText(rental::ShopSettings().defaultDeposit().toString());
         RentPerson->setCurrentIndex(0);
@@ -349,6 +352,7 @@ void TCdRentListFm::onAdd() {
     rental::MemberState member;
     try {
         member = rentals_.beginEntry(session_.renter());
+        if (member.found) showStanding(session_.renter().memberId);
     } catch (const rental::Refused& refused) {
         // "删除" follows the item list again as soon as its row changes.
         session_.refuseEntry(refused.reason());
@@ -765,6 +769,11 @@ void TCdRentListFm::enterMember(const QString& number) {
     RentPerson->setEditText(rental::memberRenter());
     PersonId->setText(number);
     BtnAdd->setFocus();
+}
+
+void TCdRentListFm::showStanding(const QString& memberId) {
+    MemberStanding->setText(QStringLiteral("会员%1:").arg(memberId) +
+                            rental::standingText(rentals_.standing(memberId)));
 }
 
 void OpenRentSheet(qint64 sheetId, QWidget* parent, const std::function<void(TCdRentListFm*)>& prepare) {

@@ -41,6 +41,8 @@ public:
     QComboBox* RentPerson;
     QLineEdit* PersonId;
     QPushButton* findmember;
+    // Under the member's number once it is accepted: his discs out, of them overdue, and his rentals in the last year.
+    QLabel* MemberStanding;
     QLineEdit* CdPrice;
     QLineEdit* OtherMortagage;
     QLineEdit* RentExplain;
@@ -120,6 +122,7 @@ private:
     void holdVolume(const QString& number, const QString& name, const rental::Title& series);
     // After a lookup: the focus goes where the next useful key goes.
     void lookupDone();
+    void showStanding(const QString& memberId);
     // A lookup's notice: the focus back to the box with its text selected, and the handler ends.
     [[noreturn]] void refuseAt(const QString& text, QLineEdit* box);
     // The operator changed a box after a lookup: what it found no longer counts.

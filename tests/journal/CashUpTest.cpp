@@ -174,7 +174,9 @@ TEST(CashUpSchemaTest, AFileOfTheJournalsFirstVersionGainsTheCashUpTable) {
         db::Connection raw;
         raw.create(path);
         // What version 2 added, taken away again.
-        raw.execEngine(QStringLiteral("DROP TABLE TCashUp; DROP INDEX TRentOperation_Held; PRAGMA user_version = 1;"));
+        raw.execEngine(
+            QStringLiteral("DROP TABLE TCashUp; DROP INDEX TRentOperation_Held; DROP INDEX TRentOperation_Person; "
+                           "PRAGMA user_version = 1;"));
     }
     db::Connection connection;
     connection.open(path);
