@@ -29,7 +29,8 @@ enum class Kind {
 
 // The kind as stored and shown ("收取押金", "退还押金", ...).
 QString kindText(Kind kind);
-// Whether an entry of the kind moves cash in or out of the drawer.
+// Whether an entry of the kind moves cash in or out of the drawer. A Reversal moves cash exactly when the entry it
+// reverses did: only a reader that knows that entry (the cash-up) can tell, so for Reversal this says true.
 bool movesCash(Kind kind);
 
 struct Entry {

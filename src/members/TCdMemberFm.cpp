@@ -471,7 +471,7 @@ members::SchemeEntry TCdMemberFm::typedScheme() {
     if (!CdRewardDays->textValue().isEmpty() && grantTyped) scheme.grant = CdRewardDays->textValue().toLongLong();
     const QString fee = CdSystemPrice->text().trimmed();
     if (!fee.isEmpty() && !db::Money::tryParse(fee, &scheme.fee))
-        refuse(QStringLiteral("对不起,“交纳会费金额”中输入的“%1”不是有效的金额,请重新输入!").arg(fee), CdSystemPrice);
+        refuse(ui::conversionNotice(QStringLiteral("交纳会费金额"), fee, db::FieldKind::Money), CdSystemPrice);
     return scheme;
 }
 
