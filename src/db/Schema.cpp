@@ -177,6 +177,38 @@ CREATE INDEX TCashUp_Day ON TCashUp (CashDay, Operator);
 CREATE INDEX TRentOperation_Held ON TRentOperation (BackStatus, ID, Deposit, RentPerson, PersonId, OccurPerson);
 CREATE INDEX TRentOperation_Person ON TRentOperation (PersonId, ID);
 )SQL",
+    // 3: the counter's own options (one row a name; a missing row means the option's default), a record of each
+    // returned item (who took it back, when, and what the item held before, so that a wrong return can be undone the
+    // same day), and the slips given to customers, kept as printed so that a reprint is the same paper.
+    R"SQL(
+CREATE TABLE TShopOption (
+  OptionName TEXT PRIMARY KEY COLLATE NOCASE,
+  OptionValue TEXT COLLATE NOCASE
+);
+CREATE TABLE TReturnLog (
+  Id INTEGER PRIMARY KEY AUTOINCREMENT,
+  ItemId INTEGER,
+  SheetId INTEGER,
+  ReturnedAt DATE,
+  Operator TEXT COLLATE NOCASE,
+  RentPriceBefore CURRENCY,
+  DepositBefore CURRENCY,
+  SheetSettled BOOLEAN DEFAULT 0,
+  UndoneAt DATE,
+  UndoneBy TEXT COLLATE NOCASE
+);
+CREATE INDEX TReturnLog_Item ON TReturnLog (ItemId, Id);
+CREATE INDEX TReturnLog_Sheet ON TReturnLog (SheetId, Id);
+CREATE TABLE TSlip (
+  Id INTEGER PRIMARY KEY AUTOINCREMENT,
+  SheetId INTEGER,
+  Kind TEXT COLLATE NOCASE,
+  MadeAt DATE,
+  Operator TEXT COLLATE NOCASE,
+  Body MEMO TEXT COLLATE NOCASE
+);
+CREATE INDEX TSlip_Sheet ON TSlip (SheetId, Id);
+)SQL",
 };
 static_assert(sizeof(kUpgrades) / sizeof(kUpgrades[0]) == kSchemaVersion, "one upgrade per version");
 
@@ -194,7 +226,8 @@ CREATE INDEX IF NOT EXISTS TCdResource_Bought ON TCdResource (BuyDate, BuyPrice,
 )SQL";
 }  // namespace
 
-const AddedTable kAddedTables[3] = {{"TMoneyJournal", 1}, {"TAuditLog", 1}, {"TCashUp", 2}};
+const AddedTable kAddedTables[6] = {{"TMoneyJournal", 1}, {"TAuditLog", 1},  {"TCashUp", 2},
+                                    {"TShopOption", 3},   {"TReturnLog", 3}, {"TSlip", 3}};
 
 void createSchema(Connection& connection) {
     connection.execEngine(QString::fromUtf8(kSchema));

@@ -21,14 +21,14 @@ inline constexpr int kCycleDays = 1;
 
 // The version of the tables this program reads and writes, kept in the file's user_version. Version 0 is the
 // sixteen tables of the first release; each later version adds tables or columns, never removes or renames one.
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
 // A table added after the first release, with the version that added it.
 struct AddedTable {
     const char* name;
     int version;
 };
-extern const AddedTable kAddedTables[3];
+extern const AddedTable kAddedTables[6];
 
 // Creates the tables of this version and the rows that must always exist on an empty connection.
 void createSchema(Connection& connection);

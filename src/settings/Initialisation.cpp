@@ -15,9 +15,12 @@ const char* const kResourceStatements[] = {
     "delete from TRentOperation",
     "delete from TRentList",
 };
+// The return records and slips belong to the sheets they were made for.
 const char* const kRentStatements[] = {
     "delete from TRentOperation",
     "delete from TRentList",
+    "delete from TReturnLog",
+    "delete from TSlip",
 };
 const char* const kSaleStatements[] = {
     "delete from CdSalesDiscard",
@@ -29,6 +32,7 @@ const char* const kMemberStatements[] = {
 const char* const kSettingStatements[] = {
     "update CdCycle set Cycle=1",
     "update TbMortagage set MortagageSum=10",
+    "delete from TShopOption",
 };
 const char* const kJournalStatements[] = {
     "delete from TMoneyJournal",

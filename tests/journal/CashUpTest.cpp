@@ -173,14 +173,15 @@ TEST(CashUpSchemaTest, AFileOfTheJournalsFirstVersionGainsTheCashUpTable) {
     {
         db::Connection raw;
         raw.create(path);
-        // What version 2 added, taken away again.
+        // What versions 2 and later added, taken away again.
         raw.execEngine(
             QStringLiteral("DROP TABLE TCashUp; DROP INDEX TRentOperation_Held; DROP INDEX TRentOperation_Person; "
+                           "DROP TABLE TShopOption; DROP TABLE TReturnLog; DROP TABLE TSlip; "
                            "PRAGMA user_version = 1;"));
     }
     db::Connection connection;
     connection.open(path);
-    EXPECT_EQ(db::schemaVersion(connection), 2);
+    EXPECT_EQ(db::schemaVersion(connection), db::kSchemaVersion);
     EXPECT_TRUE(db::exists(connection, "SELECT 1 FROM sqlite_master WHERE name='TCashUp'"));
 }
 
