@@ -16,6 +16,7 @@
 #include "db/JetDialect.h"
 #include "rental/CounterScan.h"
 #include "rental/Rentals.h"
+#include "rental/SlipCounter.h"
 #include "rental/TCdRentListFm.h"
 #include "rental/TQuickSearchFm.h"
 #include "ui/EnterKey.h"
@@ -71,6 +72,10 @@ TCdRentBackFm::TCdRentBackFm(QWidget* parent) : TGridFatherFm(parent) {
     connectGuarded(BtnAddOld, &QPushButton::clicked, this, [this] { onAddOld(); });
     connectGuarded(GridMain, &ui::DataGrid::rowDoubleClicked, this, [this] { onAddOld(); });
     connectGuarded(QuickBack, &QPushButton::clicked, this, [this] { onQuickBack(); });
+    connectGuarded(BtnPrintSlip, &QPushButton::clicked, this, [this] {
+        const bool selected = Q->isActive() && !Q->isEmpty() && Q->currentRow() >= 0;
+        rental::reprintLastSlip(this, selected ? Q->field(QStringLiteral("ID")).asInteger() : 0);
+    });
     connectGuarded(ScanLine, &QLineEdit::returnPressed, this, [this] { onScan(); });
     addFunctionKeys();
 
@@ -130,6 +135,8 @@ void TCdRentBackFm::buildEditPanel() {
     BtnAddNew = namedButton(QStringLiteral("BtnAddNew"), QStringLiteral("新增出租记录"), PanelEdit);
     BtnAddOld = namedButton(QStringLiteral("BtnAddOld"), QStringLiteral("继续出租/归还碟片"), PanelEdit);
     QuickBack = namedButton(QStringLiteral("QuickBack"), QStringLiteral("快速查找归还碟片"), PanelEdit);
+    BtnPrintSlip = namedButton(QStringLiteral("BtnPrintSlip"), QStringLiteral("打印凭条"), PanelEdit);
+    BtnPrintSlip->setToolTip(QStringLiteral("重印所选业务的最后一张凭条"));
 
     auto boldRed = [this](const QString& text) {
         auto* l = new QLabel(text, PanelEdit);
@@ -146,8 +153,9 @@ void TCdRentBackFm::buildEditPanel() {
     left->addWidget(BtnAddNew, 3, 0, 1, 2);
     left->addWidget(BtnAddOld, 4, 0, 1, 2);
     left->addWidget(QuickBack, 5, 0, 1, 2);
-    left->addWidget(new QLabel(QStringLiteral("详细出租情况如右列表所示:"), PanelEdit), 6, 0, 1, 2);
-    left->setRowStretch(7, 1);
+    left->addWidget(BtnPrintSlip, 6, 0, 1, 2);
+    left->addWidget(new QLabel(QStringLiteral("详细出租情况如右列表所示:"), PanelEdit), 7, 0, 1, 2);
+    left->setRowStretch(8, 1);
     auto* panel = new QHBoxLayout(PanelEdit);
     panel->addLayout(left);
     panel->addWidget(dxDBGrid1, 1);

@@ -43,6 +43,8 @@ public:
     QPushButton* BtnAddNew;
     QPushButton* BtnAddOld;
     QPushButton* QuickBack;
+    // Reprints the selected sheet's last slip.
+    QPushButton* BtnPrintSlip;
     // The desk's scan line: a disc's or a member's number, typed or scanned, and Enter.
     QLineEdit* ScanLine;
 

@@ -23,6 +23,7 @@
 #include "rental/DiscLookup.h"
 #include "rental/SheetSession.h"
 #include "rental/ShopSettings.h"
+#include "rental/SlipCounter.h"
 #include "rental/TRechoningAllFm.h"
 #include "rental/TReckoningFm.h"
 #include "rental/TSelectcdFm.h"
@@ -414,6 +415,7 @@ void TCdRentListFm::onSave() {
                            "若放弃出租请点击取消键!"));
     }
     session_.itemSaved(saved.sheetItems);
+    lentNow_.append(saved.itemId);
     Q->refresh();
     if (who.isMember()) Q_EMIT memberRemainChanged();
     endEntry();
@@ -650,6 +652,7 @@ TCdRentListFm::ReturnOutcome TCdRentListFm::returnTicked() {
         }
     }
     rental::ReturnResult result;
+    const std::optional<rental::ReturnSlipFacts> slipFacts = rental::noteReturn(plan);
     // On a failure the ticks stay as they were: the operator may try again.
     writing([&] { result = rentals_.applyReturn(plan, settlement); });
     if (plan.walkIn && !plan.final && settlement.fromDeposit) CdPrice->setText(result.deposit.toString());
@@ -662,6 +665,7 @@ TCdRentListFm::ReturnOutcome TCdRentListFm::returnTicked() {
         Q_EMIT deskRecordCountChanged();
     }
     Q_EMIT deskNotBackCountChanged(rentals_.itemsOut());
+    rental::giveReturnSlip(this, slipFacts, settlement);
     return result.settled ? ReturnOutcome::Settled : ReturnOutcome::Returned;
 }
 
@@ -688,13 +692,16 @@ void TCdRentListFm::onEnter() {
         // A sheet whose items were all deleted keeps none: it is dropped when the dialog closes.
         if (rentals_.sheetItems(session_.sheetId()) == 0) refuse(kNoItems);
         writing([&] { rentals_.confirmSheet(session_.sheetId(), header); });
+        if (!lentNow_.isEmpty()) rental::giveLendingSlip(this, session_.sheetId(), lentNow_);
     } else {
         if (session_.itemCount() == 0) refuse(kNoItems);
+        qint64 newSheet = 0;
         try {
-            writing([&] { rentals_.confirmNewSheet(header); });
+            writing([&] { newSheet = rentals_.confirmNewSheet(header); });
         } catch (const rental::Refused&) {
             refuse(kNoItems);
         }
+        rental::giveLendingSlip(this, newSheet, {});
     }
     Q_EMIT deskListsChanged();
     Q_EMIT deskRecordCountChanged();

@@ -146,7 +146,8 @@ private:
     void closeSheet();
 
     rental::SheetSession session_;
-    QSet<qint64> ticks_;  // items ticked for the return, written only by the return itself
+    QSet<qint64> ticks_;       // items ticked for the return, written only by the return itself
+    QVector<qint64> lentNow_;  // items saved in this dialog, for the lending slip of a continued sheet
     QList<QWidget*> entryBoxes_;
     rental::Rentals rentals_;
     bool closing_ = false;

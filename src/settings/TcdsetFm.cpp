@@ -5,7 +5,9 @@
 #include <QVBoxLayout>
 
 #include "common/Guard.h"
+#include "common/Modal.h"
 #include "settings/SettingsValues.h"
+#include "settings/TSlipSettingFm.h"
 #include "ui/DockArea.h"
 
 TcdsetFm::TcdsetFm(QWidget* parent) : QWidget(parent) {
@@ -17,11 +19,14 @@ TcdsetFm::TcdsetFm(QWidget* parent) : QWidget(parent) {
     MortagageManage = settings::makeButton(QStringLiteral("MortagageManage"), QStringLiteral("默认押金设置"), this);
     TimeManage = settings::makeButton(QStringLiteral("TimeManage"), QStringLiteral("时间限制设置"), this);
     CycleManage = settings::makeButton(QStringLiteral("CycleManage"), QStringLiteral("计费周期设置"), this);
+    // The slips' options are a small dialog of their own, not a view of the content area.
+    SlipManage = settings::makeButton(QStringLiteral("SlipManage"), QStringLiteral("凭条设置"), this);
     PanelSetting = new DockArea(QStringLiteral("PanelSetting"), this);
     PanelSetting->setFrameShape(QFrame::StyledPanel);
 
     auto* column = new QVBoxLayout;
-    for (QPushButton* button : {PersonManage, typemanage, Chargemanage, MortagageManage, TimeManage, CycleManage}) {
+    for (QPushButton* button :
+         {PersonManage, typemanage, Chargemanage, MortagageManage, TimeManage, CycleManage, SlipManage}) {
         button->setMinimumHeight(36);
         button->setMinimumWidth(120);
         column->addWidget(button);
@@ -30,6 +35,11 @@ TcdsetFm::TcdsetFm(QWidget* parent) : QWidget(parent) {
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(column);
     layout->addWidget(PanelSetting, 1);
+
+    connectGuarded(SlipManage, &QPushButton::clicked, this, [this] {
+        TSlipSettingFm dialog(this);
+        execModal(&dialog);
+    });
 }
 
 void TcdsetFm::placeViews(const SettingViews& views) {

@@ -5,7 +5,8 @@
 class DockArea;
 class QPushButton;
 
-// The settings hub: six buttons and the content area the settings views live in.
+// The settings hub: six buttons and the content area the settings views live in, and the button of the slips'
+// options dialog.
 class TcdsetFm : public QWidget {
     Q_OBJECT
 public:
@@ -16,6 +17,7 @@ public:
     QPushButton* MortagageManage;
     QPushButton* TimeManage;
     QPushButton* CycleManage;
+    QPushButton* SlipManage;
     DockArea* PanelSetting;
 
     // The six settings views, in the order of the buttons.
