@@ -1,6 +1,7 @@
 #include "journal/CashUpReport.h"
 
 #include "db/Clock.h"
+#include "ui/SlipText.h"
 
 namespace journal {
 
@@ -57,6 +58,38 @@ QString cashUpHtml(const CashUpSheet& sheet) {
     html += QStringLiteral("<p>打印: %1 %2 &nbsp;&nbsp;&nbsp;&nbsp; 签字: ____________</p>")
                 .arg(sheet.printedBy.toHtmlEscaped(), db::dates::toDisplay(sheet.printedAt));
     return html;
+}
+
+QStringList cashUpSlipLines(const CashUpSheet& sheet, int width) {
+    using namespace ui::sliptext;
+    const DayFigures& f = sheet.figures;
+    const QString who = f.operatorName.isEmpty() ? QString::fromUtf8(kAllOperators) : f.operatorName;
+    QStringList lines;
+    lines << centred(QStringLiteral("当日结账单"), width) << rule(width);
+    lines += pair(QStringLiteral("日期:"), db::dates::toDateText(f.day), width);
+    lines += pair(QStringLiteral("经手人:"), who, width);
+    lines += pair(QStringLiteral("状态:"), f.closing ? QStringLiteral("已结账") : QStringLiteral("未结账"), width);
+    if (f.closing) lines += pair(f.closing->closedBy, db::dates::toDisplay(f.closing->closedAt), width);
+    lines << rule(width);
+    for (const KindTotal& k : f.kinds)
+        lines += pair(QStringLiteral("%1%2 %3笔")
+                          .arg(k.kind, k.movesCash ? QString() : QStringLiteral("(不涉现金)"))
+                          .arg(k.entries),
+                      yuan(k.amount), width);
+    lines << rule(width);
+    const db::Money expected = f.closing ? f.closing->expected : f.expectedCash(sheet.openingFloat);
+    lines += pair(QStringLiteral("备用金:"), yuan(sheet.openingFloat), width);
+    lines += pair(QStringLiteral("钱箱款项合计:"), yuan(f.drawerTotal), width);
+    lines += pair(QStringLiteral("应有现金:"), yuan(expected), width);
+    lines += pair(QStringLiteral("实点现金:"), sheet.counted ? yuan(*sheet.counted) : QString(), width);
+    lines += pair(QStringLiteral("差额:"), sheet.counted ? yuan(*sheet.counted - expected) : QString(), width);
+    lines << rule(width);
+    lines += pair(QStringLiteral("未退押金 %1笔:").arg(f.heldDeposits.size()), yuan(f.depositsHeld), width);
+    lines << rule(width);
+    lines += pair(QStringLiteral("打印:"), sheet.printedBy, width);
+    lines += pair(QString(), db::dates::toDisplay(sheet.printedAt), width);
+    lines << QString() << QStringLiteral("签字:");
+    return lines;
 }
 
 }  // namespace journal

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "db/Money.h"
@@ -20,5 +21,7 @@ struct CashUpSheet {
 
 // The sheet as rich text for an A4 page.
 QString cashUpHtml(const CashUpSheet& sheet);
+// The sheet as the fixed-width lines of a slip printer's roll, width half-width columns a line.
+QStringList cashUpSlipLines(const CashUpSheet& sheet, int width);
 
 }  // namespace journal

@@ -26,11 +26,14 @@
 #include "common/MyMessageBox.h"
 #include "common/Platform.h"
 #include "common/Session.h"
+#include "common/ShopOptions.h"
 #include "db/Clock.h"
 #include "db/Connection.h"
 #include "db/Errors.h"
 #include "ui/EnterKey.h"
 #include "ui/GridDelegate.h"
+#include "ui/SlipPrint.h"
+#include "ui/TSlipPreviewFm.h"
 
 namespace {
 const char* const kBadDayNotice = "对不起,你输入的日期格式不对!";
@@ -160,9 +163,11 @@ TCashUpFm::TCashUpFm(QWidget* parent) : QWidget(parent) {
     BtnReopen = namedButton(QStringLiteral("BtnReopen"), QStringLiteral("重新开账"), this, EnterOnFocus::LeftToView);
     BtnPreview = namedButton(QStringLiteral("BtnPreview"), QStringLiteral("打印预览"), this, EnterOnFocus::LeftToView);
     BtnPdf = namedButton(QStringLiteral("BtnPdf"), QStringLiteral("导出PDF"), this, EnterOnFocus::LeftToView);
+    BtnSlip = namedButton(QStringLiteral("BtnSlip"), QStringLiteral("凭条打印"), this, EnterOnFocus::LeftToView);
+    BtnSlip->setToolTip(QStringLiteral("在凭条打印机的纸上打印(纸张见“凭条设置”)"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    for (QPushButton* b : {BtnCloseDay, BtnReopen, BtnPreview, BtnPdf}) buttons->addWidget(b);
+    for (QPushButton* b : {BtnCloseDay, BtnReopen, BtnPreview, BtnPdf, BtnSlip}) buttons->addWidget(b);
 
     auto* middle = new QHBoxLayout;
     middle->addWidget(kinds, 3);
@@ -177,12 +182,14 @@ TCashUpFm::TCashUpFm(QWidget* parent) : QWidget(parent) {
     BtnReopen->setEnabled(false);
     BtnPreview->setEnabled(false);
     BtnPdf->setEnabled(false);
+    BtnSlip->setEnabled(false);
 
     connectGuarded(BtnRefresh, &QPushButton::clicked, this, [this] { refresh(); });
     connectGuarded(BtnCloseDay, &QPushButton::clicked, this, [this] { closeDay(); });
     connectGuarded(BtnReopen, &QPushButton::clicked, this, [this] { reopenDay(); });
     connectGuarded(BtnPreview, &QPushButton::clicked, this, [this] { printPreview(); });
     connectGuarded(BtnPdf, &QPushButton::clicked, this, [this] { exportPdf(); });
+    connectGuarded(BtnSlip, &QPushButton::clicked, this, [this] { slipPreview(); });
     connectGuarded(OpeningFloat, &QLineEdit::textChanged, this, [this] { showCashFigures(); });
     connectGuarded(CountedCash, &QLineEdit::textChanged, this, [this] { showCashFigures(); });
     connectGuarded(CashOperator, &QComboBox::activated, this, [this] { refresh(); });
@@ -264,6 +271,7 @@ void TCashUpFm::showFigures() {
     BtnReopen->setEnabled(closed);
     BtnPreview->setEnabled(true);
     BtnPdf->setEnabled(true);
+    BtnSlip->setEnabled(true);
     showCashFigures();
 }
 
@@ -366,10 +374,18 @@ void TCashUpFm::printPreview() {
     execModal(&preview);
 }
 
+void TCashUpFm::slipPreview() {
+    if (!shown_) return;
+    const ui::SlipPaper paper = ui::paperOf(options::value(db::Connection::shared(), options::kSlipPaper, {}));
+    TSlipPreviewFm preview(QStringLiteral("当日结账"), journal::cashUpSlipLines(sheet(), ui::slipColumns(paper)), paper,
+                           QStringLiteral("结账凭条%1.pdf").arg(db::dates::toDateText(shown_->day).remove(u'-')), this);
+    execModal(&preview);
+}
+
 void TCashUpFm::exportPdf() {
     if (!shown_) return;
     const QString suggested =
-        appDir() + QStringLiteral("/结账%1.pdf").arg(db::dates::toDateText(shown_->day).remove(u'-'));
+        dataDir() + QStringLiteral("/结账%1.pdf").arg(db::dates::toDateText(shown_->day).remove(u'-'));
     const QString path =
         askSaveFileName(this, QStringLiteral("导出PDF"), suggested, QStringLiteral("PDF 文件 (*.pdf)"));
     if (path.isEmpty()) return;
@@ -393,6 +409,6 @@ void TCashUpFm::exportPdf() {
 }
 
 void TCashUpFm::keyPressEvent(QKeyEvent* event) {
-    if (handleEnterKey(this, event, {BtnRefresh, BtnCloseDay, BtnReopen, BtnPreview, BtnPdf})) return;
+    if (handleEnterKey(this, event, {BtnRefresh, BtnCloseDay, BtnReopen, BtnPreview, BtnPdf, BtnSlip})) return;
     QWidget::keyPressEvent(event);
 }

@@ -37,6 +37,7 @@ public:
     QPushButton* BtnReopen;
     QPushButton* BtnPreview;
     QPushButton* BtnPdf;
+    QPushButton* BtnSlip;
 
     // Reads the day and the operator chosen and shows their figures.
     void refresh();
@@ -44,6 +45,8 @@ public:
     void reopenDay();
     void printPreview();
     void exportPdf();
+    // The sheet on the slip printer's paper chosen in the slip settings.
+    void slipPreview();
     // The database file was replaced or cleared: the figures are read again when next shown.
     void reloadAfterCopy(bool restored);
 

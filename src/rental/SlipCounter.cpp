@@ -8,9 +8,9 @@
 #include "common/Session.h"
 #include "db/Connection.h"
 #include "db/Errors.h"
-#include "rental/SlipPrint.h"
-#include "rental/SlipText.h"
-#include "rental/TSlipPreviewFm.h"
+#include "ui/SlipPrint.h"
+#include "ui/SlipText.h"
+#include "ui/TSlipPreviewFm.h"
 
 namespace rental {
 
@@ -27,7 +27,8 @@ QString failureText(const std::exception& e) {
 }
 
 void showPreview(QWidget* parent, const Slip& slip, SlipPaper paper) {
-    TSlipPreviewFm preview(slip, paper, parent);
+    TSlipPreviewFm preview(slip.kind, slip.lines(), paper,
+                           QStringLiteral("凭条%1-%2.pdf").arg(slip.sheetId).arg(slip.id), parent);
     execModal(&preview);
 }
 
@@ -45,8 +46,8 @@ void printNow(QWidget* parent, const Slip& slip, SlipPaper paper, bool asked) {
         return;
     }
     QPrinter printer(target, QPrinter::HighResolution);
-    slipprint::setUpPage(printer, paper, slip.lines().size());
-    if (!slipprint::paintSlip(printer, paper, slip.lines())) notice(QString::fromUtf8(kSlipNotPrinted));
+    ui::slipprint::setUpPage(printer, paper, slip.lines().size());
+    if (!ui::slipprint::paintSlip(printer, paper, slip.lines())) notice(QString::fromUtf8(kSlipNotPrinted));
 }
 
 // Keeps the slip made and prints it as the options say. Every question comes after the action's transaction.
@@ -113,7 +114,7 @@ void reprintLastSlip(QWidget* parent, qint64 sheetId) {
 
 SlipPaper paperFor(const Slip& slip, SlipPaper chosen) {
     int widest = 0;
-    for (const QString& line : slip.lines()) widest = std::max(widest, sliptext::columnsOf(line));
+    for (const QString& line : slip.lines()) widest = std::max(widest, ui::sliptext::columnsOf(line));
     if (widest <= slipColumns(chosen)) return chosen;
     for (SlipPaper paper : {SlipPaper::Roll58, SlipPaper::Roll80, SlipPaper::A4})
         if (widest <= slipColumns(paper)) return paper;

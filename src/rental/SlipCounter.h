@@ -12,7 +12,7 @@ class QWidget;
 // stands as written.
 namespace rental {
 
-inline constexpr const char* kSlipNotPrinted = "凭条打印失败,可在光盘出租界面用“打印凭条”重印。";
+using ui::kSlipNotPrinted;
 inline constexpr const char* kNoPrinter = "没有可用的打印机,凭条未打印,可在光盘出租界面用“打印凭条”重印或输出PDF。";
 inline constexpr const char* kAskPrint = "是否打印凭条?";
 inline constexpr const char* kNoSlipYet = "此笔业务还没有凭条。";

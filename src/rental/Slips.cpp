@@ -10,11 +10,11 @@
 #include "db/Transaction.h"
 #include "db/Vocabulary.h"
 #include "rental/ShopSettings.h"
-#include "rental/SlipText.h"
+#include "ui/SlipText.h"
 
 namespace rental {
 
-using namespace sliptext;
+using namespace ui::sliptext;
 
 namespace {
 // A title takes at most this many lines of a slip; a longer one is cut.
@@ -33,25 +33,12 @@ void add(QStringList& lines, const QStringList& more) {
     lines += more;
 }
 
-const SlipPaper kPapers[] = {SlipPaper::Roll58, SlipPaper::Roll80, SlipPaper::A4};
 const SlipPrinting kPrintings[] = {SlipPrinting::Never, SlipPrinting::Ask, SlipPrinting::Always};
 
 QString shownOption(const QString& value) {
     return value.isEmpty() ? QStringLiteral("无") : value;
 }
 }  // namespace
-
-QString paperText(SlipPaper paper) {
-    switch (paper) {
-        case SlipPaper::Roll80:
-            return QString::fromUtf8(options::kPaper80);
-        case SlipPaper::A4:
-            return QString::fromUtf8(options::kPaperA4);
-        case SlipPaper::Roll58:
-            break;
-    }
-    return QString::fromUtf8(options::kPaper58);
-}
 
 QString printingText(SlipPrinting printing) {
     switch (printing) {
@@ -63,18 +50,6 @@ QString printingText(SlipPrinting printing) {
             break;
     }
     return QString::fromUtf8(options::kPrintNever);
-}
-
-int slipColumns(SlipPaper paper) {
-    switch (paper) {
-        case SlipPaper::Roll80:
-            return 48;
-        case SlipPaper::A4:
-            return 64;
-        case SlipPaper::Roll58:
-            break;
-    }
-    return 32;
 }
 
 QString lendingSlipKind() {
@@ -89,9 +64,7 @@ SlipOptions readSlipOptions(const db::Connection& connection) {
     SlipOptions o;
     o.shopName = options::value(connection, options::kShopName, QString());
     // A stored text this version does not know reads as the default.
-    const QString paper = options::value(connection, options::kSlipPaper, paperText(o.paper));
-    for (SlipPaper p : kPapers)
-        if (paperText(p) == paper) o.paper = p;
+    o.paper = ui::paperOf(options::value(connection, options::kSlipPaper, paperText(o.paper)));
     const QString printing = options::value(connection, options::kSlipPrinting, printingText(o.printing));
     for (SlipPrinting p : kPrintings)
         if (printingText(p) == printing) o.printing = p;

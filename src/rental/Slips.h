@@ -9,6 +9,7 @@
 
 #include "db/Money.h"
 #include "rental/Rentals.h"
+#include "ui/SlipPrint.h"
 
 namespace db {
 class Connection;
@@ -19,7 +20,7 @@ class Connection;
 // same paper.
 namespace rental {
 
-enum class SlipPaper { Roll58, Roll80, A4 };
+using ui::SlipPaper;
 enum class SlipPrinting { Never, Ask, Always };
 
 // The counter's slip options as stored; a file that never had them reads the defaults (no shop name, a 58 mm
@@ -37,10 +38,9 @@ SlipOptions readSlipOptions(const db::Connection& connection);
 // Stores the options that changed, each recorded in the audit trail, in one transaction.
 void saveSlipOptions(db::Connection& connection, const SlipOptions& options);
 
-// Half-width columns a line of the paper holds.
-int slipColumns(SlipPaper paper);
-// The stored texts of the choices, in the order the settings list them.
-QString paperText(SlipPaper paper);
+using ui::paperText;
+using ui::slipColumns;
+// The stored text of a printing choice.
 QString printingText(SlipPrinting printing);
 
 // The two kinds, as stored in TSlip.Kind.

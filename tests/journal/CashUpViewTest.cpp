@@ -13,9 +13,13 @@
 #include "app/TProjectMainFm.h"
 #include "app/Views.h"
 #include "common/FileDialog.h"
+#include "common/ShopOptions.h"
+#include "db/Connection.h"
 #include "journal/CashUpFixture.h"
 #include "journal/TCashUpFm.h"
 #include "ui/DockArea.h"
+#include "ui/SlipPrint.h"
+#include "ui/SlipText.h"
 
 using namespace cashup_testing;
 
@@ -146,6 +150,31 @@ TEST_F(CashUpViewTest, PrintsToAnA4PdfAndPreviewsWithoutAPrinter) {
     });
     view->BtnPreview->click();
     EXPECT_EQ(dialogs->opened(QStringLiteral("CashUpPreview")), 1);
+}
+
+// On the slip printer's roll: the paper of the slip settings, every line within it, the same figures as on A4.
+TEST_F(CashUpViewTest, PrintsOnTheChosenRollWithinItsWidth) {
+    TCashUpFm* view = open(QStringLiteral("管理员甲"), kAdministrator);
+    view->OpeningFloat->setText(QStringLiteral("100"));
+    view->CountedCash->setText(QStringLiteral("150"));
+    const journal::CashUpSheet sheet{cashUp().read(), yuan(100), yuan(150), QStringLiteral("管理员甲").repeated(20),
+                                     kNow};
+    for (ui::SlipPaper paper : {ui::SlipPaper::Roll58, ui::SlipPaper::Roll80}) {
+        const QStringList lines = journal::cashUpSlipLines(sheet, ui::slipColumns(paper));
+        for (const QString& line : lines)
+            EXPECT_LE(ui::sliptext::columnsOf(line), ui::slipColumns(paper)) << line.toStdString();
+        const QString text = lines.join(u'\n');
+        for (const char* expected : {"应有现金:", "152 元", "-2 元", "未退押金 2笔:"})
+            EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    }
+
+    options::setValue(db::Connection::shared(), options::kSlipPaper, QString::fromUtf8(options::kPaper80));
+    dialogs->on(QStringLiteral("TSlipPreviewFm"), [](QDialog* d) {
+        EXPECT_TRUE(d->windowTitle().contains(QStringLiteral("当日结账")));
+        d->reject();
+    });
+    view->BtnSlip->click();
+    EXPECT_EQ(dialogs->opened(QStringLiteral("TSlipPreviewFm")), 1);
 }
 
 TEST_F(CashUpViewTest, ABadDayIsRefused) {

@@ -19,12 +19,12 @@
 #include "db/Sql.h"
 #include "rental/RentalTestSupport.h"
 #include "rental/SlipCounter.h"
-#include "rental/SlipPrint.h"
-#include "rental/SlipText.h"
+#include "ui/SlipPrint.h"
+#include "ui/SlipText.h"
 #include "rental/Slips.h"
 #include "rental/TCdRentBackFm.h"
 #include "rental/TCdRentListFm.h"
-#include "rental/TSlipPreviewFm.h"
+#include "ui/TSlipPreviewFm.h"
 
 using rental_tests::ShopTest;
 
@@ -126,7 +126,7 @@ void expectSlip(const rental::Slip& slip, const SlipCase& c) {
     }
     for (const QString& text : c.absent)
         EXPECT_FALSE(slip.body.contains(text)) << c.name << ": shows " << text.toStdString();
-    for (const QString& line : lines) EXPECT_LE(rental::sliptext::columnsOf(line), 32) << line.toStdString();
+    for (const QString& line : lines) EXPECT_LE(ui::sliptext::columnsOf(line), 32) << line.toStdString();
 }
 
 const SlipCase kSlipCases[] = {
@@ -190,13 +190,13 @@ TEST_F(SlipTest, EveryLineFitsThePaperInTheFontItIsDrawnIn) {
         const QStringList lines = slip.lines();
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
-        rental::slipprint::setUpPage(printer, paper, lines.size());
+        ui::slipprint::setUpPage(printer, paper, lines.size());
         const double printable = printer.pageLayout().paintRectPixels(printer.resolution()).width();
-        const QFontMetricsF metrics(rental::slipprint::slipFont(paper), &printer);
+        const QFontMetricsF metrics(ui::slipprint::slipFont(paper), &printer);
         for (const QString& line : lines) {
             EXPECT_LE(metrics.horizontalAdvance(line), printable)
                 << rental::paperText(paper).toStdString() << ": " << line.toStdString();
-            EXPECT_LE(rental::sliptext::columnsOf(line), rental::slipColumns(paper));
+            EXPECT_LE(ui::sliptext::columnsOf(line), rental::slipColumns(paper));
         }
         // The long title is wrapped, not lost; the huge one is cut after a few lines.
         EXPECT_TRUE(QString(slip.body).remove(u'\n').contains(longChinese.left(10)));
@@ -340,14 +340,14 @@ TEST_F(SlipTest, TheQuestionComesAfterTheActionAndTheSlipIsKeptWhateverTheAnswer
 TEST_F(SlipTest, TheRenderedRollIsPaperWideAndAsLongAsItsLines) {
     const QStringList lines = {QStringLiteral("出租凭条"), QString(32, u'-'), QStringLiteral("末行")};
     for (SlipPaper paper : {SlipPaper::Roll58, SlipPaper::Roll80}) {
-        const QImage image = rental::slipprint::slipImage(paper, lines, 203);
-        EXPECT_NEAR(image.width(), rental::slipprint::pageWidthMm(paper) / 25.4 * 203, 1);
-        const QImage longer = rental::slipprint::slipImage(paper, lines + lines, 203);
+        const QImage image = ui::slipprint::slipImage(paper, lines, 203);
+        EXPECT_NEAR(image.width(), ui::slipprint::pageWidthMm(paper) / 25.4 * 203, 1);
+        const QImage longer = ui::slipprint::slipImage(paper, lines + lines, 203);
         EXPECT_GT(longer.height(), image.height());
     }
     QTemporaryDir dir;
     const QString pdf = dir.path() + QStringLiteral("/roll.pdf");
-    rental::slipprint::writePdf(pdf, SlipPaper::Roll58, lines);
+    ui::slipprint::writePdf(pdf, SlipPaper::Roll58, lines);
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.read(5).startsWith("%PDF-"));

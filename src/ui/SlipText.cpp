@@ -1,6 +1,6 @@
-#include "rental/SlipText.h"
+#include "ui/SlipText.h"
 
-namespace rental::sliptext {
+namespace ui::sliptext {
 
 namespace {
 const QString kCut = QStringLiteral("...");
@@ -81,4 +81,4 @@ QString rule(int width) {
     return QString(width, u'-');
 }
 
-}  // namespace rental::sliptext
+}  // namespace ui::sliptext

@@ -1,4 +1,4 @@
-#include "rental/TSlipPreviewFm.h"
+#include "ui/TSlipPreviewFm.h"
 
 #include <QHBoxLayout>
 #include <QPrintDialog>
@@ -13,20 +13,20 @@
 #include "common/Modal.h"
 #include "common/MyMessageBox.h"
 #include "common/Platform.h"
-#include "rental/SlipCounter.h"
-#include "rental/SlipPrint.h"
+#include "ui/SlipPrint.h"
 
-TSlipPreviewFm::TSlipPreviewFm(const rental::Slip& slip, rental::SlipPaper paper, QWidget* parent)
-    : QDialog(parent), slip_(slip), paper_(paper), printer_(QPrinter::HighResolution) {
+TSlipPreviewFm::TSlipPreviewFm(const QString& title, const QStringList& lines, ui::SlipPaper paper,
+                               const QString& pdfName, QWidget* parent)
+    : QDialog(parent), lines_(lines), paper_(paper), pdfName_(pdfName), printer_(QPrinter::HighResolution) {
     setObjectName(QStringLiteral("TSlipPreviewFm"));
-    setWindowTitle(QStringLiteral("打印预览 - %1").arg(slip.kind));
-    rental::slipprint::setUpPage(printer_, paper_, slip_.lines().size());
+    setWindowTitle(QStringLiteral("打印预览 - %1").arg(title));
+    ui::slipprint::setUpPage(printer_, paper_, lines_.size());
 
     Preview = new QPrintPreviewWidget(&printer_, this);
     Preview->setObjectName(QStringLiteral("Preview"));
     connect(Preview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* target) {
         // Painting a preview writes nothing: a failure leaves an empty page and nothing to report.
-        rental::slipprint::paintSlip(*target, paper_, slip_.lines());
+        ui::slipprint::paintSlip(*target, paper_, lines_);
     });
     BtnPrint = namedButton(QStringLiteral("BtnPrint"), QStringLiteral("打印..."), this);
     BtnPdf = namedButton(QStringLiteral("BtnPdf"), QStringLiteral("输出PDF..."), this);
@@ -57,15 +57,15 @@ void TSlipPreviewFm::onPrint() {
     QPrintDialog dialog(&printer, this);
     dialog.setObjectName(QStringLiteral("SlipPrintDialog"));
     if (execModal(&dialog) != QDialog::Accepted) return;
-    rental::slipprint::setUpPage(printer, paper_, slip_.lines().size());
-    if (!rental::slipprint::paintSlip(printer, paper_, slip_.lines()))
-        MyMessageBox(mkNotice, QString::fromUtf8(rental::kSlipNotPrinted));
+    ui::slipprint::setUpPage(printer, paper_, lines_.size());
+    if (!ui::slipprint::paintSlip(printer, paper_, lines_))
+        MyMessageBox(mkNotice, QString::fromUtf8(ui::kSlipNotPrinted));
 }
 
 void TSlipPreviewFm::onPdf() {
-    const QString suggested = appDir() + QStringLiteral("/凭条%1-%2.pdf").arg(slip_.sheetId).arg(slip_.id);
+    const QString suggested = dataDir() + QLatin1Char('/') + pdfName_;
     const QString path =
         askSaveFileName(this, QStringLiteral("输出PDF"), suggested, QStringLiteral("PDF 文件 (*.pdf)"));
     if (path.isEmpty()) return;
-    rental::slipprint::writePdf(path, paper_, slip_.lines());
+    ui::slipprint::writePdf(path, paper_, lines_);
 }

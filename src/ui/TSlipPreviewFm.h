@@ -2,8 +2,9 @@
 
 #include <QDialog>
 #include <QPrinter>
+#include <QStringList>
 
-#include "rental/Slips.h"
+#include "ui/SlipPrint.h"
 
 class QPrintPreviewWidget;
 class QPushButton;
@@ -13,7 +14,9 @@ class QPushButton;
 class TSlipPreviewFm : public QDialog {
     Q_OBJECT
 public:
-    TSlipPreviewFm(const rental::Slip& slip, rental::SlipPaper paper, QWidget* parent = nullptr);
+    // title names the paper in the caption; pdfName is the file name the PDF output proposes in the data folder.
+    TSlipPreviewFm(const QString& title, const QStringList& lines, ui::SlipPaper paper, const QString& pdfName,
+                   QWidget* parent = nullptr);
 
     QPrintPreviewWidget* Preview;
     QPushButton* BtnPrint;
@@ -24,7 +27,8 @@ private:
     void onPrint();
     void onPdf();
 
-    rental::Slip slip_;
-    rental::SlipPaper paper_;
+    QStringList lines_;
+    ui::SlipPaper paper_;
+    QString pdfName_;
     QPrinter printer_;
 };

@@ -5,7 +5,7 @@
 
 // Fixed-width text for the slip printers: a roll prints a number of half-width columns a line, and a Chinese
 // character takes two of them. Every line made here fits its width, whatever the text.
-namespace rental::sliptext {
+namespace ui::sliptext {
 
 // The columns a text takes. Any character beyond plain ASCII counts two: the monospaced font draws a Chinese
 // character two columns wide and nothing wider, so a line counted this way never runs past the edge.
@@ -27,4 +27,4 @@ QString centred(const QString& text, int width);
 // A line of dashes across the width.
 QString rule(int width);
 
-}  // namespace rental::sliptext
+}  // namespace ui::sliptext

@@ -1,4 +1,4 @@
-#include "rental/SlipPrint.h"
+#include "ui/SlipPrint.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -8,9 +8,44 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include "common/ShopOptions.h"
 #include "db/Errors.h"
 
-namespace rental::slipprint {
+namespace ui {
+
+int slipColumns(SlipPaper paper) {
+    switch (paper) {
+        case SlipPaper::Roll80:
+            return 48;
+        case SlipPaper::A4:
+            return 64;
+        case SlipPaper::Roll58:
+            break;
+    }
+    return 32;
+}
+
+QString paperText(SlipPaper paper) {
+    switch (paper) {
+        case SlipPaper::Roll80:
+            return QString::fromUtf8(options::kPaper80);
+        case SlipPaper::A4:
+            return QString::fromUtf8(options::kPaperA4);
+        case SlipPaper::Roll58:
+            break;
+    }
+    return QString::fromUtf8(options::kPaper58);
+}
+
+SlipPaper paperOf(const QString& text) {
+    for (SlipPaper p : {SlipPaper::Roll58, SlipPaper::Roll80, SlipPaper::A4})
+        if (paperText(p) == text) return p;
+    return SlipPaper::Roll58;
+}
+
+}  // namespace ui
+
+namespace ui::slipprint {
 
 namespace {
 constexpr double kMmPerInch = 25.4;
@@ -153,4 +188,4 @@ QImage slipImage(SlipPaper paper, const QStringList& lines, int dotsPerInch) {
     return image;
 }
 
-}  // namespace rental::slipprint
+}  // namespace ui::slipprint

@@ -6,14 +6,27 @@
 #include <QString>
 #include <QStringList>
 
-#include "rental/Slips.h"
-
 class QPainter;
 class QPrinter;
 
+namespace ui {
+
+// The papers a slip prints on: two thermal rolls and a normal page.
+enum class SlipPaper { Roll58, Roll80, A4 };
+
+// Half-width columns a line of the paper holds.
+int slipColumns(SlipPaper paper);
+// The stored text of a paper (the option's value); paperOf reads it back, an unknown text as the 58 mm roll.
+QString paperText(SlipPaper paper);
+SlipPaper paperOf(const QString& text);
+
+inline constexpr const char* kSlipNotPrinted = "凭条打印失败,可在光盘出租界面用“打印凭条”重印。";
+
+}  // namespace ui
+
 // A slip on paper: one monospaced CJK font in which a Chinese character is exactly two columns wide, the lines
 // drawn as they were made. A roll's page is its paper's width and as long as the lines; A4 is a normal page.
-namespace rental::slipprint {
+namespace ui::slipprint {
 
 // The font the slip is drawn in.
 QFont slipFont(SlipPaper paper);
@@ -34,4 +47,4 @@ void writePdf(const QString& path, SlipPaper paper, const QStringList& lines);
 // The slip drawn as a picture at the given resolution, page for page as the printer gets it (a roll in one piece).
 QImage slipImage(SlipPaper paper, const QStringList& lines, int dotsPerInch);
 
-}  // namespace rental::slipprint
+}  // namespace ui::slipprint
