@@ -7,6 +7,7 @@
 #include "db/Clock.h"
 #include "db/Connection.h"
 #include "db/Errors.h"
+#include "db/JetDialect.h"
 #include "db/Sql.h"
 #include "db/Transaction.h"
 #include "db/Vocabulary.h"
@@ -477,6 +478,15 @@ ReturnRecord Rentals::undoReturn(qint64 itemId, const Actor& actor) {
                       .arg(record.number, record.name, record.returnedBy, db::dates::toDisplay(record.returnedAt)));
     transaction.commit();
     return record;
+}
+
+bool Rentals::isSettled(qint64 sheetId) {
+    return db::exists(connection_, "select 1 from TRentOperation where ID = ? and BackStatus = ?", sheetId, yes());
+}
+
+QString returnedItemsSql(qint64 sheetId) {
+    return QStringLiteral("Select * from TRentList where Id_RentOperation=") + jet::number(sheetId) +
+           QStringLiteral(" and Back=true order by ID");
 }
 
 bool Rentals::hasReturnToday(qint64 sheetId) {

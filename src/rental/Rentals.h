@@ -161,6 +161,9 @@ bool readSettlementAmount(const QString& text, db::Money due, db::Money* out);
 // A typed amount that reads as money below 0.
 bool isNegativeAmount(const QString& text);
 
+// The list of a continued sheet's returned discs, in the order they were lent.
+QString returnedItemsSql(qint64 sheetId);
+
 // A member's standing as the sheet shows it when his number is accepted: what he still has out, how much of it is
 // past the time limit, and how often he rented in the last year.
 struct MemberStanding {
@@ -237,6 +240,8 @@ public:
     ReturnRecord undoReturn(qint64 itemId, const Actor& actor);
     // Whether the sheet holds a return of today that is not undone (a settled sheet may then be opened for it).
     bool hasReturnToday(qint64 sheetId);
+    // Whether the sheet is settled (BackStatus "是").
+    bool isSettled(qint64 sheetId);
 
     // Read through the member's own sheets (an index), so it costs the same in a shop of any age.
     MemberStanding standing(const QString& memberId);

@@ -53,6 +53,9 @@ public:
     QPushButton* BtnAllCheck;
     QPushButton* BtnCancelCheck;
     QPushButton* BtnBack;
+    // On a continued sheet: its returned discs, and the undo of a wrong return of today.
+    ui::DataGrid* ReturnedGrid;
+    QPushButton* BtnUndoBack;
     QLabel* OccurDate;
     QLineEdit* SearchId;
     QLineEdit* CdName;
@@ -69,6 +72,7 @@ public:
     QLineEdit* Remain;
     QLabel* Label11;
     db::Query* Q;
+    db::Query* QBack;
 
     // The window frame and Escape cancel the sheet as "取消" does.
     void reject() override;
@@ -104,6 +108,10 @@ private:
     void onFindMember();
     void onTickAll(bool back);
     void onBack();
+    void onUndoBack();
+    // The notice of an undo refused, naming why.
+    [[noreturn]] void refuseUndo(rental::Refusal reason, qint64 itemId);
+    void followReturnedList();
     enum class ReturnOutcome { Cancelled, Returned, Settled };
     // The return of the ticked items with its settlement.
     ReturnOutcome returnTicked();
@@ -148,6 +156,7 @@ private:
     rental::SheetSession session_;
     QSet<qint64> ticks_;  // items ticked for the return, written only by the return itself
     QList<QWidget*> entryBoxes_;
+    QLabel* ReturnedCaption_ = nullptr;
     rental::Rentals rentals_;
     bool closing_ = false;
 };
