@@ -593,6 +593,22 @@ MemberStanding Rentals::standing(const QString& memberId) {
     return standing;
 }
 
+QVector<OverdueDisc> Rentals::overdueDiscs(const QString& memberId) {
+    QVector<OverdueDisc> discs;
+    const QDate overdueBefore = db::Clock::today().addDays(-ShopSettings(connection_).timeLimit());
+    db::Sql q(connection_,
+              "SELECT l.CdCountId_TCdResource, l.CdName_TCdResource, l.OccurDate FROM TRentOperation o JOIN TRentList "
+              "l ON l.Id_RentOperation = o.ID WHERE o.PersonId = ? AND o.RentPerson = ? AND o.BackStatus = ? AND "
+              "l.Back = 0 AND l.OccurDate < ? ORDER BY l.OccurDate, l.ID",
+              memberId, memberRenter(), vocab::no(), overdueBefore);
+    while (q.next()) discs.append(OverdueDisc{q.text(0), q.text(1), q.date(2)});
+    return discs;
+}
+
+void Rentals::recordOverdueOverride(const QString& memberId, const QVector<OverdueDisc>& overdue) {
+    audit::record(connection_, QStringLiteral("逾期仍出租"), overrideDetail(memberId, overdue));
+}
+
 QString standingText(const MemberStanding& standing) {
     QString text = standing.out == 0 ? QStringLiteral("无未还碟片")
                                      : QStringLiteral("未还碟片%1张(最早%2),其中逾期%3张")

@@ -10,6 +10,7 @@
 #include "common/Journal.h"
 #include "db/Money.h"
 #include "db/Vocabulary.h"
+#include "rental/OverdueCheck.h"
 
 namespace db {
 class Connection;
@@ -245,6 +246,10 @@ public:
 
     // Read through the member's own sheets (an index), so it costs the same in a shop of any age.
     MemberStanding standing(const QString& memberId);
+    // The member's discs out past the time limit, as standing counts them, oldest first.
+    QVector<OverdueDisc> overdueDiscs(const QString& memberId);
+    // The super user lent to a member in spite of his overdue discs: the audit trail keeps it.
+    void recordOverdueOverride(const QString& memberId, const QVector<OverdueDisc>& overdue);
 
     // The desk's counters.
     int openSheets();

@@ -60,6 +60,9 @@ public:
     bool settled() const { return settled_; }
     // A return was undone: the sheet is open again.
     void reopened() { settled_ = false; }
+    // The member's overdue discs were named (or the super user let him rent anyway) on this sheet: not again.
+    bool overdueCleared(const QString& memberId) const { return !memberId.isEmpty() && overdueCleared_ == memberId; }
+    void clearOverdue(const QString& memberId) { overdueCleared_ = memberId; }
     // The list of returned discs shows that many rows, and whether one of them is selected.
     void returnedListChanged(int rows, bool selected);
 
@@ -119,6 +122,7 @@ private:
     bool findMemberShown_ = false;
     bool memberFixed_ = false;
     bool settled_ = false;
+    QString overdueCleared_;
     int returnedListed_ = 0;
     bool returnedSelected_ = false;
 };

@@ -21,6 +21,7 @@
 #include "db/JetDialect.h"
 #include "members/TFindMemberFm.h"
 #include "rental/DiscLookup.h"
+#include "rental/OverdueCheck.h"
 #include "rental/SheetSession.h"
 #include "rental/ShopSettings.h"
 #include "rental/TRechoningAllFm.h"
@@ -386,6 +387,7 @@ void TCdRentListFm::onFindMember() {
 void TCdRentListFm::onAdd() {
     session_.tryEntry();
     showControls();
+    if (session_.renter().isMember()) checkOverdue(session_.renter().memberId);
     rental::MemberState member;
     try {
         member = rentals_.beginEntry(session_.renter());
@@ -857,6 +859,28 @@ void TCdRentListFm::enterMember(const QString& number) {
     RentPerson->setEditText(rental::memberRenter());
     PersonId->setText(number);
     BtnAdd->setFocus();
+    checkOverdue(number);
+}
+
+void TCdRentListFm::checkOverdue(const QString& memberId) {
+    if (memberId.isEmpty() || session_.overdueCleared(memberId)) return;
+    const QVector<rental::OverdueDisc> overdue = rentals_.overdueDiscs(memberId);
+    switch (rental::overdueStep(rental::ShopSettings().overduePolicy(), overdue, CurrentAuthority)) {
+        case rental::OverdueStep::GoOn:
+            break;
+        case rental::OverdueStep::Notice:
+            MyMessageBox(mkNotice, rental::overdueNotice(memberId, overdue, false));
+            break;
+        case rental::OverdueStep::Refuse:
+            refuse(rental::overdueNotice(memberId, overdue, true));
+        case rental::OverdueStep::AskOverride:
+            MyMessageBox(mkNotice, rental::overdueNotice(memberId, overdue, true));
+            if (!MyMessageBox(mkConfirm, QStringLiteral("是否仍然出租给会员%1?").arg(memberId), DefaultButton::Cancel))
+                throw db::SilentStop();
+            rentals_.recordOverdueOverride(memberId, overdue);
+            break;
+    }
+    session_.clearOverdue(memberId);
 }
 
 void TCdRentListFm::showStanding(const QString& memberId) {

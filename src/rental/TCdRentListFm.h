@@ -131,6 +131,9 @@ private:
     // After a lookup: the focus goes where the next useful key goes.
     void lookupDone();
     void showStanding(const QString& memberId);
+    // The member's discs overdue, as the shop's policy says: named, refused, or let through by the super user after
+    // a question. A refusal ends the handler.
+    void checkOverdue(const QString& memberId);
     // A lookup's notice: the focus back to the box with its text selected, and the handler ends.
     [[noreturn]] void refuseAt(const QString& text, QLineEdit* box);
     // The operator changed a box after a lookup: what it found no longer counts.

@@ -5,7 +5,9 @@
 #include <QVBoxLayout>
 
 #include "common/Guard.h"
+#include "common/Modal.h"
 #include "settings/SettingsValues.h"
+#include "settings/TSetOverduePolicyFm.h"
 #include "ui/DockArea.h"
 
 TcdsetFm::TcdsetFm(QWidget* parent) : QWidget(parent) {
@@ -17,11 +19,13 @@ TcdsetFm::TcdsetFm(QWidget* parent) : QWidget(parent) {
     MortagageManage = settings::makeButton(QStringLiteral("MortagageManage"), QStringLiteral("默认押金设置"), this);
     TimeManage = settings::makeButton(QStringLiteral("TimeManage"), QStringLiteral("时间限制设置"), this);
     CycleManage = settings::makeButton(QStringLiteral("CycleManage"), QStringLiteral("计费周期设置"), this);
+    OverdueManage = settings::makeButton(QStringLiteral("OverdueManage"), QStringLiteral("逾期出租设置"), this);
     PanelSetting = new DockArea(QStringLiteral("PanelSetting"), this);
     PanelSetting->setFrameShape(QFrame::StyledPanel);
 
     auto* column = new QVBoxLayout;
-    for (QPushButton* button : {PersonManage, typemanage, Chargemanage, MortagageManage, TimeManage, CycleManage}) {
+    for (QPushButton* button :
+         {PersonManage, typemanage, Chargemanage, MortagageManage, TimeManage, CycleManage, OverdueManage}) {
         button->setMinimumHeight(36);
         button->setMinimumWidth(120);
         column->addWidget(button);
@@ -30,6 +34,11 @@ TcdsetFm::TcdsetFm(QWidget* parent) : QWidget(parent) {
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(column);
     layout->addWidget(PanelSetting, 1);
+
+    connectGuarded(OverdueManage, &QPushButton::clicked, this, [this] {
+        TSetOverduePolicyFm dialog(this);
+        execModal(&dialog);
+    });
 }
 
 void TcdsetFm::placeViews(const SettingViews& views) {

@@ -16,6 +16,8 @@ public:
     QPushButton* MortagageManage;
     QPushButton* TimeManage;
     QPushButton* CycleManage;
+    // Below the six: what the counter does with a member who has discs overdue (a small dialog).
+    QPushButton* OverdueManage;
     DockArea* PanelSetting;
 
     // The six settings views, in the order of the buttons.
