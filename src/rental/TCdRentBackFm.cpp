@@ -263,6 +263,10 @@ void TCdRentBackFm::addFunctionKeys() {
     }
     auto* scan = new QShortcut(QKeySequence(Qt::Key_F9), this, this, [this] { focusScanLine(); });
     scan->setContext(Qt::WidgetWithChildrenShortcut);
+    // The view menu hangs on a link: without a key of its own, settled sheets are out of the keyboard's reach.
+    auto* menu = new QShortcut(QKeySequence(Qt::Key_F7), this, this, [this] { showViewMenu(); });
+    menu->setContext(Qt::WidgetWithChildrenShortcut);
+    LabChangeView->setToolTip(QStringLiteral("显示条件选择 (F7)"));
 }
 
 void TCdRentBackFm::focusScanLine() {

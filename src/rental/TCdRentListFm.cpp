@@ -278,6 +278,8 @@ void TCdRentListFm::openSheet() {
         session_.returnedListChanged(QBack->recordCount(), QBack->currentRow() >= 0);
     }
     showControls();
+    // A settled sheet is opened for its returned discs alone.
+    if (session_.settled()) ReturnedGrid->view()->setFocus();
 }
 
 void TCdRentListFm::connectHandlers() {
@@ -702,6 +704,8 @@ TCdRentListFm::ReturnOutcome TCdRentListFm::returnTicked() {
         Q_EMIT deskRecordCountChanged();
     }
     Q_EMIT deskNotBackCountChanged(rentals_.itemsOut());
+    // The settlement took the focus: the keys go on in the list of discs still out.
+    if (!result.settled) focusItemList();
     return result.settled ? ReturnOutcome::Settled : ReturnOutcome::Returned;
 }
 
@@ -751,6 +755,12 @@ void TCdRentListFm::onUndoBack() {
     Q_EMIT deskListsChanged();
     Q_EMIT deskRecordCountChanged();
     Q_EMIT deskNotBackCountChanged(rentals_.itemsOut());
+    focusItemList();
+}
+
+void TCdRentListFm::focusItemList() {
+    activateWindow();
+    dxDBGrid1->view()->setFocus(Qt::OtherFocusReason);
 }
 
 // ---- the sheet

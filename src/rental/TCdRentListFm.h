@@ -112,6 +112,8 @@ private:
     // The notice of an undo refused, naming why.
     [[noreturn]] void refuseUndo(rental::Refusal reason, qint64 itemId);
     void followReturnedList();
+    // The focus back in the list of discs out, after a dialog of a return or an undo took it.
+    void focusItemList();
     enum class ReturnOutcome { Cancelled, Returned, Settled };
     // The return of the ticked items with its settlement.
     ReturnOutcome returnTicked();
