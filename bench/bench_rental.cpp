@@ -12,6 +12,8 @@
 #include "db/Connection.h"
 #include "db/JetDialect.h"
 #include "db/Query.h"
+#include "db/Sql.h"
+#include "rental/CounterScan.h"
 #include "rental/DiscLookup.h"
 #include "rental/Rentals.h"
 #include "rental/TCdRentBackFm.h"
@@ -44,7 +46,6 @@ QString titleNumber(int i) {
 }  // namespace
 
 void benchRental(db::Connection& connection, const ShopSize& size) {
-    (void)connection;
     rental::Rentals rentals;
     rental::DiscLookup lookup;
     const rental::Renter walkIn{rental::walkInRenter(), {}};
@@ -101,6 +102,40 @@ void benchRental(db::Connection& connection, const ShopSize& size) {
                            const rental::ReturnPlan plan = rentals.planReturn(sheets[sheet], items[sheet].mid(2));
                            rentals.applyReturn(plan, {plan.due, false});
                            ++sheet;
+                       }));
+    // A scan at the desk, as far as it goes below the views: the code found, then what the sheet it opens reads (a
+    // disc out: its sheet, its open and returned items), or what accepting a member reads (his standing and
+    // overdue discs, or his open sheets for the desk's list).
+    QString outCode;
+    {
+        db::Sql q(connection,
+                  "SELECT l.CdCountId_TCdResource FROM TRentList l JOIN TRentOperation o ON o.ID = l.Id_RentOperation "
+                  "WHERE o.BackStatus = ? AND l.Back = 0 ORDER BY l.ID DESC LIMIT 1",
+                  rental::no());
+        if (q.next()) outCode = q.text(0);
+    }
+    lines.emplace_back("scan a disc out on an open sheet", timeMs([&] {
+                           const rental::ScanOutcome outcome = rental::CounterScan().scan(outCode);
+                           if (outcome.kind != rental::ScanOutcome::DiscOut) std::printf("scan: not out\n");
+                           rentals.sheet(outcome.sheetId);
+                           rentals.openItems(outcome.sheetId);
+                           db::Query open;
+                           open.reopen(QStringLiteral("Select * from TRentList where Id_RentOperation=") +
+                                       jet::number(outcome.sheetId) + QStringLiteral(" and Back=false"));
+                           db::Query returned;
+                           returned.reopen(rental::returnedItemsSql(outcome.sheetId));
+                       }));
+    lines.emplace_back("scan a member", timeMs([&] {
+                           const rental::ScanOutcome outcome = rental::CounterScan().scan(QStringLiteral("M0123"));
+                           if (outcome.kind != rental::ScanOutcome::Member) std::printf("scan: no member\n");
+                           if (outcome.openSheets > 0) {
+                               db::Query list;
+                               list.reopen(QStringLiteral("SELECT * FROM TRentOperation where BackStatus=\"否\" and "
+                                                          "RentPerson=\"会员\" and PersonId=") +
+                                           jet::quoted(outcome.code));
+                           }
+                           rentals.standing(outcome.code);
+                           rentals.overdueDiscs(outcome.code);
                        }));
     lines.emplace_back("quick search by number", timeMs([&] {
                            db::Query q;

@@ -108,8 +108,8 @@ TMyMessageBoxFm::TMyMessageBoxFm(int kind, const QString& text, QWidget* parent,
             break;
     }
     if (defaultButton == DefaultButton::Cancel && BtnCancel->isVisibleTo(this)) {
+        // Enter answers 取消 unless the operator moved the focus to 确定 himself: a focused button takes Enter.
         BtnOk->setDefault(false);
-        BtnOk->setAutoDefault(false);
         BtnCancel->setDefault(true);
         BtnCancel->setFocus();
     }

@@ -14,9 +14,11 @@ ScanOutcome CounterScan::scan(const QString& code) {
     outcome.code = code.trimmed();
     if (outcome.code.isEmpty()) return outcome;
     {
+        // Found through the disc's number (a few rows), never through every disc out: the unary + keeps the engine
+        // off the index of the out flag, which it would otherwise take for as selective.
         db::Sql out(connection_,
                     "SELECT l.ID, l.Id_RentOperation FROM TRentList l JOIN TRentOperation o ON o.ID = "
-                    "l.Id_RentOperation WHERE l.CdCountId_TCdResource = ? AND l.Back = 0 AND o.BackStatus = ? "
+                    "l.Id_RentOperation WHERE l.CdCountId_TCdResource = ? AND +l.Back = 0 AND +o.BackStatus = ? "
                     "ORDER BY l.OccurDate, l.ID LIMIT 1",
                     outcome.code, vocab::no());
         if (out.next()) {
@@ -48,7 +50,9 @@ ScanOutcome CounterScan::scan(const QString& code) {
     if (db::exists(connection_, "SELECT 1 FROM TMemberResource WHERE PersonId = ?", outcome.code)) {
         outcome.kind = ScanOutcome::Member;
         outcome.openSheets = int(db::integerOf(
-            connection_, "SELECT count(*) FROM TRentOperation WHERE BackStatus = ? AND RentPerson = ? AND PersonId = ?",
+            connection_,
+            // Through the member's own sheets, not every open one.
+            "SELECT count(*) FROM TRentOperation WHERE +BackStatus = ? AND RentPerson = ? AND PersonId = ?",
             vocab::no(), vocab::memberRenter(), outcome.code));
     }
     return outcome;

@@ -3,9 +3,11 @@
 #include <QSet>
 
 #include "common/Journal.h"
+#include "common/Session.h"
 #include "db/Clock.h"
 #include "db/Connection.h"
 #include "db/Errors.h"
+#include "db/JetDialect.h"
 #include "db/Sql.h"
 #include "db/Transaction.h"
 #include "db/Vocabulary.h"
@@ -312,6 +314,21 @@ ReturnResult Rentals::applyReturn(const ReturnPlan& plan, const Settlement& sett
                         plan.sheetId, id);
     if (back != plan.ticked.size())
         throw db::Error(QStringLiteral("选中的碟片中有已归还或已不在此笔业务中的记录,请重新打开此笔业务后再归还。"));
+    // Each item taken back is recorded with what the return is about to overwrite, so that a wrong return can be
+    // taken back out the same day.
+    const QDateTime returnedAt = db::Clock::now();
+    QVector<qint64> records;
+    {
+        db::Sql q(connection_, "select Deposit from TRentOperation where ID = ?", plan.sheetId);
+        const db::Money heldNow = q.next() ? q.money(0) : plan.deposit;
+        for (qint64 id : plan.ticked) {
+            db::run(connection_,
+                    "insert into TReturnLog (ItemId, SheetId, ReturnedAt, Operator, RentPriceBefore, DepositBefore, "
+                    "SheetSettled) select ID, Id_RentOperation, ?, ?, RentPrice, ?, 0 from TRentList where ID = ?",
+                    returnedAt, CurrentUserName, heldNow, id);
+            records.append(connection_.lastInsertRowId());
+        }
+    }
     for (qint64 id : plan.ticked) {
         db::Sql item(connection_, "select CdCountId_TCdResource from TRentList where ID = ?", id);
         if (!item.next()) continue;
@@ -345,9 +362,137 @@ ReturnResult Rentals::applyReturn(const ReturnPlan& plan, const Settlement& sett
     if (result.settled) {
         db::run(connection_, "update TRentOperation set BackStatus = ? where ID = ?", yes(), plan.sheetId);
         giveBackDeposit(plan.sheetId);
+        for (qint64 record : records)
+            db::run(connection_, "update TReturnLog set SheetSettled = 1 where Id = ?", record);
     }
     transaction.commit();
     return result;
+}
+
+std::optional<ReturnRecord> Rentals::lastReturn(qint64 itemId) {
+    db::Sql q(connection_,
+              "select r.Id, r.ItemId, r.SheetId, l.CdCountId_TCdResource, l.CdName_TCdResource, r.ReturnedAt, "
+              "r.Operator, r.RentPriceBefore, r.DepositBefore, r.SheetSettled from TReturnLog r join TRentList l on "
+              "l.ID = r.ItemId where r.ItemId = ? and r.UndoneAt is null and l.Back = 1 order by r.Id desc limit 1",
+              itemId);
+    if (!q.next()) return std::nullopt;
+    ReturnRecord record;
+    record.id = q.integer(0);
+    record.itemId = q.integer(1);
+    record.sheetId = q.integer(2);
+    record.number = q.text(3);
+    record.name = q.text(4);
+    record.returnedAt = q.moment(5);
+    record.returnedBy = q.text(6);
+    record.rentPriceBefore = q.money(7);
+    record.depositBefore = q.money(8);
+    record.sheetSettled = q.flag(9);
+    return record;
+}
+
+Rentals::Shelf Rentals::shelfOf(const QString& number) {
+    // As the return put the disc back: a single title's stock, else the volume of that number.
+    Shelf shelf;
+    db::Sql title(connection_, "select ID, SitComYesOrNo, stock from TCdResource where CountId = ?", number);
+    if (title.next() && title.text(1) == no()) {
+        shelf.kind = Shelf::Title;
+        shelf.id = title.integer(0);
+        shelf.stock = title.integer(2);
+        return shelf;
+    }
+    db::Sql volume(connection_, "select Id, Stock from Sitcom where CdCountId = ?", number);
+    if (volume.next()) {
+        shelf.kind = Shelf::Volume;
+        shelf.id = volume.integer(0);
+        shelf.stock = volume.integer(1);
+    }
+    return shelf;
+}
+
+ReturnRecord Rentals::checkUndo(qint64 itemId, const Actor& actor) {
+    const std::optional<ReturnRecord> record = lastReturn(itemId);
+    if (!record) throw Refused(Refusal::NeverReturned);
+    if (record->returnedAt.date() != db::Clock::today()) throw Refused(Refusal::ReturnedEarlier);
+    if (actor.authority != 0 && actor.name.compare(record->returnedBy, Qt::CaseInsensitive) != 0)
+        throw Refused(Refusal::ReturnedByOther);
+    const Shelf shelf = shelfOf(record->number);
+    if (shelf.kind != Shelf::None && shelf.stock <= 0) throw Refused(Refusal::LentAgain);
+    return *record;
+}
+
+ReturnRecord Rentals::undoReturn(qint64 itemId, const Actor& actor) {
+    db::Transaction transaction(connection_);
+    const ReturnRecord record = checkUndo(itemId, actor);
+    const QString reason = QStringLiteral("撤销归还");
+
+    // The disc leaves the shelf again; the check and the taking are one statement.
+    const Shelf shelf = shelfOf(record.number);
+    if (shelf.kind == Shelf::Title &&
+        db::run(connection_, "update TCdResource set stock = stock - 1 where stock > 0 and ID = ?", shelf.id) == 0)
+        throw Refused(Refusal::LentAgain);
+    if (shelf.kind == Shelf::Volume &&
+        db::run(connection_, "update Sitcom set Stock = Stock - 1 where Stock > 0 and Id = ?", shelf.id) == 0)
+        throw Refused(Refusal::LentAgain);
+
+    if (db::run(connection_, "update TRentList set Back = 0, RentPrice = ? where Back = 1 and ID = ?",
+                record.rentPriceBefore, itemId) != 1)
+        throw Refused(Refusal::NeverReturned);
+
+    // The item's rent entries of that return (received, or kept out of the deposit) are reversed; what was kept
+    // goes back onto the sheet's deposit.
+    QVector<qint64> entries;
+    db::Money kept;
+    {
+        db::Sql q(connection_,
+                  "select Id, Kind, Amount from TMoneyJournal J where SheetId = ? and ItemId = ? and Kind in (?, ?) "
+                  "and OccurTime >= ? and not exists (select 1 from TMoneyJournal R where R.Reverses = J.Id) "
+                  "order by Id",
+                  record.sheetId, itemId, journal::kindText(journal::Kind::RentReceived),
+                  journal::kindText(journal::Kind::DepositKeptForRent), record.returnedAt);
+        while (q.next()) {
+            entries.append(q.integer(0));
+            if (q.text(1) == journal::kindText(journal::Kind::DepositKeptForRent)) kept += q.money(2);
+        }
+    }
+    for (qint64 entry : entries) journal::reverse(connection_, entry, reason);
+    if (kept != db::Money())
+        db::run(connection_, "update TRentOperation set Deposit = Deposit + ? where ID = ?", kept, record.sheetId);
+
+    // A disc out again keeps its sheet open: a settled sheet opens again and holds its deposit again.
+    if (db::exists(connection_, "select 1 from TRentOperation where ID = ? and BackStatus = ?", record.sheetId,
+                   yes())) {
+        db::run(connection_, "update TRentOperation set BackStatus = ? where ID = ?", no(), record.sheetId);
+        const qint64 givenBack = db::integerOf(
+            connection_,
+            "select Id from TMoneyJournal J where SheetId = ? and Kind = ? and ItemId is null and OccurTime >= ? and "
+            "not exists (select 1 from TMoneyJournal R where R.Reverses = J.Id) order by Id desc limit 1",
+            record.sheetId, journal::kindText(journal::Kind::DepositReturned), record.returnedAt);
+        if (givenBack != 0) journal::reverse(connection_, givenBack, reason);
+    }
+
+    db::run(connection_, "update TReturnLog set UndoneAt = ?, UndoneBy = ? where Id = ?", db::Clock::now(), actor.name,
+            record.id);
+    audit::record(connection_, reason,
+                  QStringLiteral("出租单%1,光盘编号%2,%3,%4归还于%5")
+                      .arg(record.sheetId)
+                      .arg(record.number, record.name, record.returnedBy, db::dates::toDisplay(record.returnedAt)));
+    transaction.commit();
+    return record;
+}
+
+bool Rentals::isSettled(qint64 sheetId) {
+    return db::exists(connection_, "select 1 from TRentOperation where ID = ? and BackStatus = ?", sheetId, yes());
+}
+
+QString returnedItemsSql(qint64 sheetId) {
+    return QStringLiteral("Select * from TRentList where Id_RentOperation=") + jet::number(sheetId) +
+           QStringLiteral(" and Back=true order by ID");
+}
+
+bool Rentals::hasReturnToday(qint64 sheetId) {
+    return db::exists(connection_,
+                      "select 1 from TReturnLog where SheetId = ? and UndoneAt is null and ReturnedAt >= ? limit 1",
+                      sheetId, db::Clock::today());
 }
 
 bool Rentals::giveBackVolume(const QString& volumeNumber) {
@@ -426,12 +571,13 @@ void Rentals::reverseSheet(qint64 sheetId, const QString& reason) {
 MemberStanding Rentals::standing(const QString& memberId) {
     MemberStanding standing;
     const QDate today = db::Clock::today();
-    // Days out beyond the limit, as the overdue list counts them: lent before this day.
+    // Days out beyond the limit, as the overdue list counts them: lent before this day. The unary + keeps the engine
+    // on the member's sheets rather than on the index of every disc out or every open sheet.
     const QDate overdueBefore = today.addDays(-ShopSettings(connection_).timeLimit());
     db::Sql out(connection_,
                 "SELECT count(*), min(l.OccurDate), sum(CASE WHEN l.OccurDate < ? THEN 1 ELSE 0 END) FROM "
                 "TRentOperation o JOIN TRentList l ON l.Id_RentOperation = o.ID WHERE o.PersonId = ? AND "
-                "o.RentPerson = ? AND o.BackStatus = ? AND l.Back = 0",
+                "o.RentPerson = ? AND +o.BackStatus = ? AND +l.Back = 0",
                 overdueBefore, memberId, memberRenter(), vocab::no());
     if (out.next()) {
         standing.out = int(out.integer(0));
@@ -446,6 +592,22 @@ MemberStanding Rentals::standing(const QString& memberId) {
                                           "l.OccurDate >= ?",
                                           memberId, memberRenter(), today.addDays(-365)));
     return standing;
+}
+
+QVector<OverdueDisc> Rentals::overdueDiscs(const QString& memberId) {
+    QVector<OverdueDisc> discs;
+    const QDate overdueBefore = db::Clock::today().addDays(-ShopSettings(connection_).timeLimit());
+    db::Sql q(connection_,
+              "SELECT l.CdCountId_TCdResource, l.CdName_TCdResource, l.OccurDate FROM TRentOperation o JOIN TRentList "
+              "l ON l.Id_RentOperation = o.ID WHERE o.PersonId = ? AND o.RentPerson = ? AND +o.BackStatus = ? AND "
+              "+l.Back = 0 AND +l.OccurDate < ? ORDER BY l.OccurDate, l.ID",
+              memberId, memberRenter(), vocab::no(), overdueBefore);
+    while (q.next()) discs.append(OverdueDisc{q.text(0), q.text(1), q.date(2)});
+    return discs;
+}
+
+void Rentals::recordOverdueOverride(const QString& memberId, const QVector<OverdueDisc>& overdue) {
+    audit::record(connection_, QStringLiteral("逾期仍出租"), overrideDetail(memberId, overdue));
 }
 
 QString standingText(const MemberStanding& standing) {

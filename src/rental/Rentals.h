@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QVector>
 #include <exception>
@@ -9,6 +10,7 @@
 #include "common/Journal.h"
 #include "db/Money.h"
 #include "db/Vocabulary.h"
+#include "rental/OverdueCheck.h"
 
 namespace db {
 class Connection;
@@ -36,6 +38,10 @@ enum class Refusal {
     VolumeOutOfStock,  // the volume's last copy went out since it was chosen
     NoItems,           // a new sheet confirmed without items
     NothingTicked,     // a return without a ticked item
+    NeverReturned,     // an undo of a return: the item is out, or its return left no record
+    ReturnedEarlier,   // an undo of a return made before today
+    ReturnedByOther,   // an undo by an operator other than the one who took the disc back, not a super user
+    LentAgain,         // an undo of a return whose disc left the shelf again
 };
 
 class Refused : public std::exception {
@@ -127,6 +133,26 @@ struct ReturnResult {
     db::Money deposit;
 };
 
+// One item taken back, as its return recorded it: enough to take the return back out on the same day.
+struct ReturnRecord {
+    qint64 id = 0;
+    qint64 itemId = 0;
+    qint64 sheetId = 0;
+    QString number;  // the disc's number and name, as the item carries them
+    QString name;
+    QDateTime returnedAt;
+    QString returnedBy;
+    db::Money rentPriceBefore;
+    db::Money depositBefore;
+    bool sheetSettled = false;
+};
+
+// Who asks for an undo: the logged-in operator and his rights level (0 super user).
+struct Actor {
+    QString name;
+    int authority = 2;
+};
+
 // Rent for one item: the per-day price times the days out, at least one day.
 db::Money chargeFor(db::Money pricePerDay, qint64 daysOut);
 // The amount divided among n items, rounded to 1/10000 yuan with ties to the even neighbour.
@@ -135,6 +161,9 @@ db::Money shareOf(db::Money amount, int items);
 bool readSettlementAmount(const QString& text, db::Money due, db::Money* out);
 // A typed amount that reads as money below 0.
 bool isNegativeAmount(const QString& text);
+
+// The list of a continued sheet's returned discs, in the order they were lent.
+QString returnedItemsSql(qint64 sheetId);
 
 // A member's standing as the sheet shows it when his number is accepted: what he still has out, how much of it is
 // past the time limit, and how often he rented in the last year.
@@ -200,8 +229,27 @@ public:
 
     bool giveBackVolume(const QString& volumeNumber);
 
+    // The item's latest return not yet undone; none when the item is out or its return left no record.
+    std::optional<ReturnRecord> lastReturn(qint64 itemId);
+    // Whether the actor may undo the item's latest return now: the record, or Refused naming why not (never returned,
+    // returned before today, by another operator, or the disc lent again since).
+    ReturnRecord checkUndo(qint64 itemId, const Actor& actor);
+    // Takes a wrong return back out, in one transaction, after the checks above: the item is out again at the price
+    // it carried, the stock goes down, the deposit kept for its rent goes back onto the sheet, a settled sheet opens
+    // again, every money entry of that return is reversed (with the deposit given back when the sheet was settled),
+    // and the record and the audit trail say who undid it.
+    ReturnRecord undoReturn(qint64 itemId, const Actor& actor);
+    // Whether the sheet holds a return of today that is not undone (a settled sheet may then be opened for it).
+    bool hasReturnToday(qint64 sheetId);
+    // Whether the sheet is settled (BackStatus "是").
+    bool isSettled(qint64 sheetId);
+
     // Read through the member's own sheets (an index), so it costs the same in a shop of any age.
     MemberStanding standing(const QString& memberId);
+    // The member's discs out past the time limit, as standing counts them, oldest first.
+    QVector<OverdueDisc> overdueDiscs(const QString& memberId);
+    // The super user lent to a member in spite of his overdue discs: the audit trail keeps it.
+    void recordOverdueOverride(const QString& memberId, const QVector<OverdueDisc>& overdue);
 
     // The desk's counters.
     int openSheets();
@@ -223,6 +271,14 @@ private:
     void giveBackDeposit(qint64 sheetId);
     // The sheet's row is about to go: every entry of it not reversed yet is.
     void reverseSheet(qint64 sheetId, const QString& reason);
+    // The stock of the item's title, or else its series volume, for a disc to go back out: the title or volume and
+    // whether a copy is on the shelf. Neither exists: nothing to take.
+    struct Shelf {
+        enum Kind { None, Title, Volume } kind = None;
+        qint64 id = 0;
+        qint64 stock = 0;
+    };
+    Shelf shelfOf(const QString& number);
 
     db::Connection& connection_;
 };

@@ -4,8 +4,9 @@ namespace rental {
 
 SheetSession::SheetSession(qint64 sheetId) : sheetId_(sheetId) {}
 
-void SheetSession::open(const Renter& renter, int itemCount, int listedItems) {
+void SheetSession::open(const Renter& renter, int itemCount, int listedItems, bool settled) {
     renter_ = renter;
+    settled_ = continued() && settled;
     itemCount_ = itemCount;
     listedItems_ = listedItems;
     mode_ = Mode::Browsing;
@@ -96,6 +97,11 @@ NewItem SheetSession::item(const QString& typedNumber, const QString& typedName)
     return {entryDate_, typedNumber, typedName, {}};
 }
 
+void SheetSession::returnedListChanged(int rows, bool selected) {
+    returnedListed_ = rows;
+    returnedSelected_ = rows > 0 && selected;
+}
+
 void SheetSession::listChanged(int listedItems) {
     listedItems_ = listedItems;
     if (!entering()) removeHeld_ = false;
@@ -113,6 +119,13 @@ SheetControls SheetSession::controls() const {
     c.findMemberShown = findMemberShown_;
     c.findMemberEnabled = !memberFixed_;
     c.returns = continued();
+    c.undoShown = continued();
+    c.undo = continued() && !entering() && returnedSelected_;
+    if (settled_) {
+        // Nothing is lent on a settled sheet.
+        c.add = false;
+        c.remove = false;
+    }
     return c;
 }
 

@@ -31,10 +31,13 @@ struct SheetControls {
     bool findMemberShown = false;   // 查找
     bool findMemberEnabled = true;  // off once the sheet's member is fixed
     bool returns = false;           // 全选, 取消全选, 归还选中碟片 and the tick column
+    bool undoShown = false;         // 撤销归还 and the list of returned discs
+    bool undo = false;              // 撤销归还 offered: a returned disc is selected
     bool operator==(const SheetControls& o) const {
         return add == o.add && save == o.save && cancelEntry == o.cancelEntry && remove == o.remove &&
                entryBoxes == o.entryBoxes && type == o.type && memberNumber == o.memberNumber &&
-               findMemberShown == o.findMemberShown && findMemberEnabled == o.findMemberEnabled && returns == o.returns;
+               findMemberShown == o.findMemberShown && findMemberEnabled == o.findMemberEnabled &&
+               returns == o.returns && undoShown == o.undoShown && undo == o.undo;
     }
 };
 
@@ -51,8 +54,17 @@ public:
     qint64 sheetId() const { return sheetId_; }
     bool continued() const { return sheetId_ != 0; }
 
-    // The sheet as it opens: its renter, the items it counts and the rows its list shows.
-    void open(const Renter& renter, int itemCount, int listedItems);
+    // The sheet as it opens: its renter, the items it counts and the rows its list shows. A settled sheet opens only
+    // for taking a wrong return of today back out: nothing is lent on it, and 确定 writes nothing.
+    void open(const Renter& renter, int itemCount, int listedItems, bool settled = false);
+    bool settled() const { return settled_; }
+    // A return was undone: the sheet is open again.
+    void reopened() { settled_ = false; }
+    // The member's overdue discs were named (or the super user let him rent anyway) on this sheet: not again.
+    bool overdueCleared(const QString& memberId) const { return !memberId.isEmpty() && overdueCleared_ == memberId; }
+    void clearOverdue(const QString& memberId) { overdueCleared_ = memberId; }
+    // The list of returned discs shows that many rows, and whether one of them is selected.
+    void returnedListChanged(int rows, bool selected);
 
     const Renter& renter() const { return renter_; }
     // The renter text changed. True when an entry under way was abandoned by it (a member must be checked first).
@@ -109,6 +121,10 @@ private:
     bool memberNumberOpen_ = false;
     bool findMemberShown_ = false;
     bool memberFixed_ = false;
+    bool settled_ = false;
+    QString overdueCleared_;
+    int returnedListed_ = 0;
+    bool returnedSelected_ = false;
 };
 
 }  // namespace rental

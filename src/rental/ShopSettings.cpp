@@ -1,5 +1,6 @@
 #include "rental/ShopSettings.h"
 
+#include "common/ShopOptions.h"
 #include "db/Connection.h"
 #include "db/Sql.h"
 #include "db/Vocabulary.h"
@@ -27,6 +28,10 @@ qint64 ShopSettings::timeLimit() const {
 bool ShopSettings::remindersOn() const {
     db::Sql q(connection_, "select Awoke from TbAwoke");
     return !q.next() || q.text(0) != vocab::no();
+}
+
+QString ShopSettings::overduePolicy() const {
+    return options::value(connection_, options::kOverduePolicy, QString::fromUtf8(options::kOverdueRemind));
 }
 
 }  // namespace rental

@@ -234,9 +234,11 @@ void TCdRentBackFm::onAddNew() {
 
 void TCdRentBackFm::onAddOld() {
     if (Q->isEmpty()) return;
-    if (Q->field(QStringLiteral("BackStatus")).asString() != rental::no())
+    const qint64 id = Q->field(QStringLiteral("ID")).asInteger();
+    // A sheet settled by a return of today opens once more, so that a wrong return can be taken back out.
+    if (Q->field(QStringLiteral("BackStatus")).asString() != rental::no() && !rental::Rentals().hasReturnToday(id))
         refuse(QStringLiteral("对不起，你不能对已归还完的出租业务进行继续出租或归还操作！."));
-    openSheet(Q->field(QStringLiteral("ID")).asInteger());
+    openSheet(id);
     Q->refresh();
     onSelectionChange();
     showRecordCount();
@@ -269,6 +271,10 @@ void TCdRentBackFm::addFunctionKeys() {
     }
     auto* scan = new QShortcut(QKeySequence(Qt::Key_F9), this, this, [this] { focusScanLine(); });
     scan->setContext(Qt::WidgetWithChildrenShortcut);
+    // The view menu hangs on a link: without a key of its own, settled sheets are out of the keyboard's reach.
+    auto* menu = new QShortcut(QKeySequence(Qt::Key_F7), this, this, [this] { showViewMenu(); });
+    menu->setContext(Qt::WidgetWithChildrenShortcut);
+    LabChangeView->setToolTip(QStringLiteral("显示条件选择 (F7)"));
 }
 
 void TCdRentBackFm::focusScanLine() {

@@ -21,6 +21,7 @@
 #include "db/JetDialect.h"
 #include "members/TFindMemberFm.h"
 #include "rental/DiscLookup.h"
+#include "rental/OverdueCheck.h"
 #include "rental/SheetSession.h"
 #include "rental/ShopSettings.h"
 #include "rental/SlipCounter.h"
@@ -65,12 +66,13 @@ TCdRentListFm::TCdRentListFm(qint64 sheetId, QWidget* parent) : QDialog(parent),
     setWindowTitle(QStringLiteral("光盘出租"));
     setWindowFlags(windowFlags() | Qt::MSWindowsFixedSizeDialogHint);
     Q = new db::Query(this, QStringLiteral("Q"));
+    QBack = new db::Query(this, QStringLiteral("QBack"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(buildHeader());
     layout->addWidget(buildItems(), 1);
     layout->addWidget(buildEntry());
-    setFixedSize(760, 620);
+    setFixedSize(760, 740);
 
     guarded([this] { openSheet(); });
     connectHandlers();
@@ -139,11 +141,30 @@ QWidget* TCdRentListFm::buildItems() {
     returns->addWidget(BtnAllCheck);
     returns->addWidget(BtnCancelCheck);
     returns->addWidget(BtnBack);
+    ReturnedGrid = new ui::DataGrid(QBack, QStringLiteral("ReturnedGrid"), panel);
+    ReturnedGrid->setColumns({
+        ui::GridColumn(QStringLiteral("发生日期"), QStringLiteral("OccurDate"), ui::ColumnKind::Date, {}, true),
+        ui::GridColumn(QStringLiteral("光盘编号"), QStringLiteral("CdCountId_TCdResource"), ui::ColumnKind::Text, {},
+                       true),
+        ui::GridColumn(QStringLiteral("光盘名称"), QStringLiteral("CdName_TCdResource"), ui::ColumnKind::Text, {}, true,
+                       220),
+        ui::GridColumn(QStringLiteral("出租价格"), QStringLiteral("RentPrice"), ui::ColumnKind::Currency, {}, true),
+    });
+    ReturnedGrid->setFixedHeight(110);
+    ReturnedCaption_ = new QLabel(QStringLiteral("已归还的碟片:"), panel);
+    BtnUndoBack = button(QStringLiteral("BtnUndoBack"), QStringLiteral("撤销归还"), panel);
+    auto* undo = new QHBoxLayout;
+    undo->addWidget(ReturnedCaption_);
+    undo->addStretch(1);
+    undo->addWidget(BtnUndoBack);
+
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(top);
     layout->addWidget(dxDBGrid1, 1);
     layout->addLayout(returns);
+    layout->addLayout(undo);
+    layout->addWidget(ReturnedGrid);
     return panel;
 }
 
@@ -252,8 +273,14 @@ void TCdRentListFm::openSheet() {
     HandlePerson->setText(CurrentUserName);
     Q->reopen(QStringLiteral("Select * from TRentList where Id_RentOperation=") + jet::number(sheetId) +
               QStringLiteral(" and Back=false"));
-    session_.open(who, rentals_.openItems(sheetId), Q->recordCount());
+    session_.open(who, rentals_.openItems(sheetId), Q->recordCount(), continued && rentals_.isSettled(sheetId));
+    if (continued) {
+        QBack->reopen(rental::returnedItemsSql(sheetId));
+        session_.returnedListChanged(QBack->recordCount(), QBack->currentRow() >= 0);
+    }
     showControls();
+    // A settled sheet is opened for its returned discs alone.
+    if (session_.settled()) ReturnedGrid->view()->setFocus();
 }
 
 void TCdRentListFm::connectHandlers() {
@@ -269,6 +296,9 @@ void TCdRentListFm::connectHandlers() {
     connectGuarded(BtnAllCheck, &QPushButton::clicked, this, [this] { onTickAll(true); });
     connectGuarded(BtnCancelCheck, &QPushButton::clicked, this, [this] { onTickAll(false); });
     connectGuarded(BtnBack, &QPushButton::clicked, this, [this] { onBack(); });
+    connectGuarded(BtnUndoBack, &QPushButton::clicked, this, [this] { onUndoBack(); });
+    connectGuarded(QBack, &db::Query::rowsChanged, this, [this] { followReturnedList(); });
+    connectGuarded(QBack, &db::Query::currentRowChanged, this, [this] { followReturnedList(); });
     // On a continued sheet F5 returns the ticked discs and F6 ticks them all (a disabled button ignores its key).
     for (auto [key, button] : {std::pair{Qt::Key_F5, BtnBack}, std::pair{Qt::Key_F6, BtnAllCheck}}) {
         new QShortcut(QKeySequence(key), this, this, [this, button = button] {
@@ -317,6 +347,10 @@ void TCdRentListFm::showControls() {
     BtnAllCheck->setVisible(c.returns);
     BtnCancelCheck->setVisible(c.returns);
     BtnBack->setVisible(c.returns);
+    ReturnedCaption_->setVisible(c.undoShown);
+    ReturnedGrid->setVisible(c.undoShown);
+    BtnUndoBack->setVisible(c.undoShown);
+    BtnUndoBack->setEnabled(c.undo);
     LabelCount->setText(QString::number(session_.itemCount()));
 }
 
@@ -328,6 +362,12 @@ void TCdRentListFm::endEntry() {
 
 void TCdRentListFm::followItemList() {
     session_.listChanged(Q->isActive() ? Q->recordCount() : 0);
+    showControls();
+}
+
+void TCdRentListFm::followReturnedList() {
+    const bool active = QBack->isActive();
+    session_.returnedListChanged(active ? QBack->recordCount() : 0, active && QBack->currentRow() >= 0);
     showControls();
 }
 
@@ -350,6 +390,7 @@ void TCdRentListFm::onFindMember() {
 void TCdRentListFm::onAdd() {
     session_.tryEntry();
     showControls();
+    if (session_.renter().isMember()) checkOverdue(session_.renter().memberId);
     rental::MemberState member;
     try {
         member = rentals_.beginEntry(session_.renter());
@@ -657,6 +698,7 @@ TCdRentListFm::ReturnOutcome TCdRentListFm::returnTicked() {
     writing([&] { result = rentals_.applyReturn(plan, settlement); });
     if (plan.walkIn && !plan.final && settlement.fromDeposit) CdPrice->setText(result.deposit.toString());
     Q->refresh();
+    QBack->refresh();
     showTicks();
     session_.setItemCount(Q->recordCount());
     showControls();
@@ -665,13 +707,71 @@ TCdRentListFm::ReturnOutcome TCdRentListFm::returnTicked() {
         Q_EMIT deskRecordCountChanged();
     }
     Q_EMIT deskNotBackCountChanged(rentals_.itemsOut());
+    // The settlement took the focus: the keys go on in the list of discs still out.
+    if (!result.settled) focusItemList();
     rental::giveReturnSlip(this, slipFacts, settlement);
     return result.settled ? ReturnOutcome::Settled : ReturnOutcome::Returned;
+}
+
+void TCdRentListFm::refuseUndo(rental::Refusal reason, qint64 itemId) {
+    const std::optional<rental::ReturnRecord> record = rentals_.lastReturn(itemId);
+    switch (reason) {
+        case rental::Refusal::ReturnedEarlier:
+            refuse(QStringLiteral("对不起,此碟片是%1归还的,只能撤销当天的归还!")
+                       .arg(record ? db::dates::toDateText(record->returnedAt.date()) : QString()));
+        case rental::Refusal::ReturnedByOther:
+            refuse(QStringLiteral("对不起,此碟片由%1归还,只有归还人本人或超级用户才能撤销这次归还!")
+                       .arg(record ? record->returnedBy : QString()));
+        case rental::Refusal::LentAgain:
+            refuse(QStringLiteral("对不起,此碟片归还后已再次出租,不在店中,不能撤销归还!"));
+        default:
+            refuse(QStringLiteral("对不起,此碟片没有可以撤销的归还记录!"));
+    }
+}
+
+void TCdRentListFm::onUndoBack() {
+    if (!session_.controls().undo || QBack->isEmpty()) return;
+    const qint64 item = QBack->field(QStringLiteral("ID")).asInteger();
+    const rental::Actor actor{CurrentUserName, CurrentAuthority};
+    rental::ReturnRecord record;
+    try {
+        record = rentals_.checkUndo(item, actor);
+    } catch (const rental::Refused& refused) {
+        refuseUndo(refused.reason(), item);
+    }
+    if (!MyMessageBox(
+            mkConfirm,
+            QStringLiteral("是否撤销碟片%1《%2》的归还?撤销后该碟片重新算作未归还。").arg(record.number, record.name),
+            DefaultButton::Cancel))
+        return;
+    try {
+        writing([&] { rentals_.undoReturn(item, actor); });
+    } catch (const rental::Refused& refused) {
+        refuseUndo(refused.reason(), item);
+    }
+    if (const auto sheet = rentals_.sheet(session_.sheetId())) CdPrice->setText(sheet->deposit.toString());
+    session_.reopened();
+    Q->refresh();
+    QBack->refresh();
+    showTicks();
+    session_.setItemCount(Q->recordCount());
+    followReturnedList();
+    Q_EMIT deskListsChanged();
+    Q_EMIT deskRecordCountChanged();
+    Q_EMIT deskNotBackCountChanged(rentals_.itemsOut());
+    focusItemList();
+}
+
+void TCdRentListFm::focusItemList() {
+    activateWindow();
+    dxDBGrid1->view()->setFocus(Qt::OtherFocusReason);
 }
 
 // ---- the sheet
 
 void TCdRentListFm::onEnter() {
+    // A settled sheet was opened only to undo a return: there is nothing of it to confirm.
+    if (session_.settled()) return closeSheet();
     if (!tickedItems().isEmpty()) {
         if (MyMessageBox(mkConfirm, QStringLiteral("出租清单中有您选中的记录,现在是否归还!"))) {
             // A return called off in its settlement leaves the sheet open as it was.
@@ -745,8 +845,8 @@ void TCdRentListFm::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (handleEnterKey(this, event,
-                       {BtnEnter, BtnEnd, findmember, BtnAllCheck, BtnCancelCheck, BtnBack, FindAll, BtnAdd, BtnSave,
-                        BtnCancel, BtnDel}))
+                       {BtnEnter, BtnEnd, findmember, BtnAllCheck, BtnCancelCheck, BtnBack, BtnUndoBack, FindAll,
+                        BtnAdd, BtnSave, BtnCancel, BtnDel}))
         return;
     QDialog::keyPressEvent(event);
 }
@@ -776,6 +876,28 @@ void TCdRentListFm::enterMember(const QString& number) {
     RentPerson->setEditText(rental::memberRenter());
     PersonId->setText(number);
     BtnAdd->setFocus();
+    checkOverdue(number);
+}
+
+void TCdRentListFm::checkOverdue(const QString& memberId) {
+    if (memberId.isEmpty() || session_.overdueCleared(memberId)) return;
+    const QVector<rental::OverdueDisc> overdue = rentals_.overdueDiscs(memberId);
+    switch (rental::overdueStep(rental::ShopSettings().overduePolicy(), overdue, CurrentAuthority)) {
+        case rental::OverdueStep::GoOn:
+            break;
+        case rental::OverdueStep::Notice:
+            MyMessageBox(mkNotice, rental::overdueNotice(memberId, overdue, false));
+            break;
+        case rental::OverdueStep::Refuse:
+            refuse(rental::overdueNotice(memberId, overdue, true));
+        case rental::OverdueStep::AskOverride:
+            MyMessageBox(mkNotice, rental::overdueNotice(memberId, overdue, true));
+            if (!MyMessageBox(mkConfirm, QStringLiteral("是否仍然出租给会员%1?").arg(memberId), DefaultButton::Cancel))
+                throw db::SilentStop();
+            rentals_.recordOverdueOverride(memberId, overdue);
+            break;
+    }
+    session_.clearOverdue(memberId);
 }
 
 void TCdRentListFm::showStanding(const QString& memberId) {

@@ -53,6 +53,9 @@ public:
     QPushButton* BtnAllCheck;
     QPushButton* BtnCancelCheck;
     QPushButton* BtnBack;
+    // On a continued sheet: its returned discs, and the undo of a wrong return of today.
+    ui::DataGrid* ReturnedGrid;
+    QPushButton* BtnUndoBack;
     QLabel* OccurDate;
     QLineEdit* SearchId;
     QLineEdit* CdName;
@@ -69,6 +72,7 @@ public:
     QLineEdit* Remain;
     QLabel* Label11;
     db::Query* Q;
+    db::Query* QBack;
 
     // The window frame and Escape cancel the sheet as "取消" does.
     void reject() override;
@@ -104,6 +108,12 @@ private:
     void onFindMember();
     void onTickAll(bool back);
     void onBack();
+    void onUndoBack();
+    // The notice of an undo refused, naming why.
+    [[noreturn]] void refuseUndo(rental::Refusal reason, qint64 itemId);
+    void followReturnedList();
+    // The focus back in the list of discs out, after a dialog of a return or an undo took it.
+    void focusItemList();
     enum class ReturnOutcome { Cancelled, Returned, Settled };
     // The return of the ticked items with its settlement.
     ReturnOutcome returnTicked();
@@ -123,6 +133,9 @@ private:
     // After a lookup: the focus goes where the next useful key goes.
     void lookupDone();
     void showStanding(const QString& memberId);
+    // The member's discs overdue, as the shop's policy says: named, refused, or let through by the super user after
+    // a question. A refusal ends the handler.
+    void checkOverdue(const QString& memberId);
     // A lookup's notice: the focus back to the box with its text selected, and the handler ends.
     [[noreturn]] void refuseAt(const QString& text, QLineEdit* box);
     // The operator changed a box after a lookup: what it found no longer counts.
@@ -149,6 +162,7 @@ private:
     QSet<qint64> ticks_;       // items ticked for the return, written only by the return itself
     QVector<qint64> lentNow_;  // items saved in this dialog, for the lending slip of a continued sheet
     QList<QWidget*> entryBoxes_;
+    QLabel* ReturnedCaption_ = nullptr;
     rental::Rentals rentals_;
     bool closing_ = false;
 };

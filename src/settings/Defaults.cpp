@@ -1,7 +1,9 @@
 #include "settings/Defaults.h"
 
 #include "common/Journal.h"
+#include "common/ShopOptions.h"
 #include "db/Connection.h"
+#include "db/Errors.h"
 #include "db/Sql.h"
 #include "db/Transaction.h"
 #include "db/Vocabulary.h"
@@ -75,6 +77,23 @@ void Defaults::setCycle(qint64 days) {
     writeFirstRow(connection_, "update CdCycle set Cycle=? where rowid=(select min(rowid) from CdCycle)",
                   "insert into CdCycle (Cycle) values (?)", days, QStringLiteral("计费周期"), daysText(cycle()),
                   daysText(days));
+}
+
+QString Defaults::overduePolicy() const {
+    return options::value(connection_, options::kOverduePolicy, QString::fromUtf8(options::kOverdueRemind));
+}
+
+void Defaults::setOverduePolicy(const QString& policy) {
+    const QStringList choices{QString::fromUtf8(options::kOverdueRemind), QString::fromUtf8(options::kOverdueRefuse),
+                              QString::fromUtf8(options::kOverdueIgnore)};
+    if (!choices.contains(policy)) throw db::Error(QStringLiteral("“%1”不是可选的逾期处理方式。").arg(policy));
+    db::Transaction action(connection_);
+    const QString before = overduePolicy();
+    options::setValue(connection_, options::kOverduePolicy, policy);
+    if (before != policy)
+        audit::record(connection_, QStringLiteral("修改默认设置"),
+                      QStringLiteral("%1:%2改为%3").arg(QString::fromUtf8(options::kOverduePolicy), before, policy));
+    action.commit();
 }
 
 }  // namespace settings

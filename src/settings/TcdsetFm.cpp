@@ -8,6 +8,7 @@
 #include "common/Modal.h"
 #include "settings/SettingsValues.h"
 #include "settings/TSlipSettingFm.h"
+#include "settings/TSetOverduePolicyFm.h"
 #include "ui/DockArea.h"
 
 TcdsetFm::TcdsetFm(QWidget* parent) : QWidget(parent) {
@@ -21,12 +22,14 @@ TcdsetFm::TcdsetFm(QWidget* parent) : QWidget(parent) {
     CycleManage = settings::makeButton(QStringLiteral("CycleManage"), QStringLiteral("计费周期设置"), this);
     // The slips' options are a small dialog of their own, not a view of the content area.
     SlipManage = settings::makeButton(QStringLiteral("SlipManage"), QStringLiteral("凭条设置"), this);
+    OverdueManage = settings::makeButton(QStringLiteral("OverdueManage"), QStringLiteral("逾期出租设置"), this);
     PanelSetting = new DockArea(QStringLiteral("PanelSetting"), this);
     PanelSetting->setFrameShape(QFrame::StyledPanel);
 
     auto* column = new QVBoxLayout;
     for (QPushButton* button :
-         {PersonManage, typemanage, Chargemanage, MortagageManage, TimeManage, CycleManage, SlipManage}) {
+         {PersonManage, typemanage, Chargemanage, MortagageManage, TimeManage, CycleManage, OverdueManage,
+          SlipManage}) {
         button->setMinimumHeight(36);
         button->setMinimumWidth(120);
         column->addWidget(button);
@@ -38,6 +41,10 @@ TcdsetFm::TcdsetFm(QWidget* parent) : QWidget(parent) {
 
     connectGuarded(SlipManage, &QPushButton::clicked, this, [this] {
         TSlipSettingFm dialog(this);
+        execModal(&dialog);
+    });
+    connectGuarded(OverdueManage, &QPushButton::clicked, this, [this] {
+        TSetOverduePolicyFm dialog(this);
         execModal(&dialog);
     });
 }

@@ -17,6 +17,8 @@ public:
     QPushButton* MortagageManage;
     QPushButton* TimeManage;
     QPushButton* CycleManage;
+    // Below the six: what the counter does with a member who has discs overdue (a small dialog).
+    QPushButton* OverdueManage;
     QPushButton* SlipManage;
     DockArea* PanelSetting;
 

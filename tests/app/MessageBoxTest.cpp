@@ -73,6 +73,23 @@ TEST(MessageBoxTest, EnterInADeleteQuestionAnswersCancel) {
     }
 }
 
+// A keyboard operator who moves the focus to a button and presses Enter gets that button, whichever is the default.
+TEST(MessageBoxTest, EnterOnAFocusedButtonAnswersWithThatButton) {
+    for (const auto defaultButton : {DefaultButton::Ok, DefaultButton::Cancel}) {
+        for (const bool ok : {true, false}) {
+            DialogScript dialogs;
+            dialogs.on(QStringLiteral("TMyMessageBoxFm"), [ok](QDialog* d) {
+                auto* box = static_cast<TMyMessageBoxFm*>(d);
+                QPushButton* button = ok ? box->BtnOk : box->BtnCancel;
+                button->setFocus();
+                QTest::keyClick(button, Qt::Key_Return);
+            });
+            EXPECT_EQ(MyMessageBox(mkConfirm, QStringLiteral("是否继续?"), defaultButton), ok)
+                << int(defaultButton) << ' ' << ok;
+        }
+    }
+}
+
 TEST(MessageBoxTest, TheNoticeButtonIsCentredUnderTheText) {
     BoxSeen seen;
     int left = -1, expected = -2;

@@ -5,6 +5,7 @@
 
 #include "app/TProjectMainFm.h"
 #include "app/Views.h"
+#include "db/Clock.h"
 #include "rental/RentalTestSupport.h"
 #include "rental/TCdRentBackFm.h"
 #include "rental/TCdRentListFm.h"
@@ -221,6 +222,36 @@ TEST_F(DeskTest, TheLabelNamesTheListWheneverTheProgramResetsIt) {
     EXPECT_EQ(desk()->DisplayLabel->text(), "[全部未归还记录]");
     EXPECT_EQ(listed(), (QStringList{QString::number(a)}));
     EXPECT_EQ(desk()->NotBackCount->text(), "1条");
+}
+
+}  // namespace
+
+namespace {
+
+// A sheet settled by a return of today opens once more for its undo; once the day is over it is refused again.
+TEST_F(DeskTest, ASheetSettledTodayByAReturnOpensForItsUndoOnlyThatDay) {
+    addTitle("A1", "甲", 5);
+    const qint64 id = addSheet("零客户", "50");
+    const qint64 item = addItem(id, "A1", "2", 1);
+    rentals.applyReturn(rentals.planReturn(id, {item}), {db::Money::fromInt(2), false});
+    desk()->MenuBack->trigger();
+    ASSERT_EQ(listed(), QStringList{QString::number(id)});
+    int opened = 0;
+    dialogs->on("TCdRentListFm", [&opened](QDialog* d) {
+        ++opened;
+        EXPECT_TRUE(d->findChild<QPushButton*>("BtnUndoBack")->isEnabled());
+        EXPECT_FALSE(d->findChild<QPushButton*>("BtnAdd")->isEnabled());
+        d->findChild<QPushButton*>("BtnEnter")->click();
+    });
+    desk()->BtnAddOld->click();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(scalarText("select BackStatus from TRentOperation"), "是");
+
+    db::Clock::setFixed(kNow.addDays(1));
+    messages->expect(mkNotice, "对不起，你不能对已归还完的出租业务进行继续出租或归还操作！.");
+    desk()->BtnAddOld->click();
+    EXPECT_EQ(opened, 1);
+    db::Clock::setFixed(kNow);
 }
 
 }  // namespace

@@ -30,6 +30,8 @@ SheetControls on(const char* names) {
     c.findMemberShown = list.contains(u"findMemberShown");
     c.findMemberEnabled = list.contains(u"findMemberEnabled");
     c.returns = list.contains(u"returns");
+    c.undoShown = list.contains(u"undoShown");
+    c.undo = list.contains(u"undo");
     return c;
 }
 
@@ -48,6 +50,8 @@ std::string describe(const SheetControls& c) {
     add(c.findMemberShown, "findMemberShown");
     add(c.findMemberEnabled, "findMemberEnabled");
     add(c.returns, "returns");
+    add(c.undoShown, "undoShown");
+    add(c.undo, "undo");
     return s;
 }
 
@@ -119,9 +123,66 @@ TEST(SheetSessionTest, EachActionLeavesTheStateAndTheControlsItShould) {
          7,
          {[](SheetSession& s) { s.open(kMember, 2, 2); }},
          Mode::Browsing,
-         "add remove findMemberShown findMemberEnabled returns",
+         "add remove findMemberShown findMemberEnabled returns undoShown",
          2,
          "会员",
+         "",
+         ""},
+        {"a returned disc selected on a continued sheet offers its undo",
+         7,
+         {[](SheetSession& s) { s.open(kWalkIn, 2, 1); }, [](SheetSession& s) { s.returnedListChanged(1, true); }},
+         Mode::Browsing,
+         "add remove returns findMemberShown findMemberEnabled undoShown undo",
+         2,
+         "零客户",
+         "",
+         ""},
+        {"no undo while an item is entered",
+         7,
+         {[](SheetSession& s) { s.open(kWalkIn, 2, 1); }, [](SheetSession& s) { s.returnedListChanged(1, true); },
+          beginEntry()},
+         Mode::Entering,
+         "save cancelEntry entryBoxes type returns findMemberShown findMemberEnabled undoShown",
+         2,
+         "零客户",
+         "",
+         ""},
+        {"no undo without a returned disc selected",
+         7,
+         {[](SheetSession& s) { s.open(kWalkIn, 2, 1); }, [](SheetSession& s) { s.returnedListChanged(0, true); }},
+         Mode::Browsing,
+         "add remove returns findMemberShown findMemberEnabled undoShown",
+         2,
+         "零客户",
+         "",
+         ""},
+        {"a settled sheet opened for an undo lends nothing",
+         7,
+         {[](SheetSession& s) { s.open(kWalkIn, 2, 0, true); },
+          [](SheetSession& s) { s.returnedListChanged(2, true); }},
+         Mode::Browsing,
+         "returns findMemberShown findMemberEnabled undoShown undo",
+         2,
+         "零客户",
+         "",
+         ""},
+        {"a settled sheet opened again by an undo lends again",
+         7,
+         {[](SheetSession& s) { s.open(kWalkIn, 2, 0, true); }, [](SheetSession& s) { s.reopened(); },
+          [](SheetSession& s) { s.listChanged(1); }},
+         Mode::Browsing,
+         "add remove returns findMemberShown findMemberEnabled undoShown",
+         2,
+         "零客户",
+         "",
+         ""},
+        {"a new sheet is never settled",
+         0,
+         {[](SheetSession& s) { s.open(kWalkIn, 0, 0, true); }},
+         Mode::Browsing,
+         "add findMemberEnabled",
+         0,
+         "零客户",
          "",
          ""},
         {"an entry begun for a walk-in customer",
@@ -150,7 +211,7 @@ TEST(SheetSessionTest, EachActionLeavesTheStateAndTheControlsItShould) {
               s.refuseEntry(rental::Refusal::NoRenter);
           }},
          Mode::Browsing,
-         "add returns findMemberShown findMemberEnabled",
+         "add returns findMemberShown findMemberEnabled undoShown",
          1,
          "零客户",
          "",
@@ -160,7 +221,7 @@ TEST(SheetSessionTest, EachActionLeavesTheStateAndTheControlsItShould) {
          {[](SheetSession& s) { s.open(kWalkIn, 1, 1); }, [](SheetSession& s) { s.tryEntry(); },
           [](SheetSession& s) { s.listChanged(1); }},
          Mode::Browsing,
-         "add remove returns findMemberShown findMemberEnabled",
+         "add remove returns findMemberShown findMemberEnabled undoShown",
          1,
          "零客户",
          "",
@@ -214,7 +275,7 @@ TEST(SheetSessionTest, EachActionLeavesTheStateAndTheControlsItShould) {
               s.setItemCount(0);
           }},
          Mode::Browsing,
-         "add returns findMemberShown findMemberEnabled",
+         "add returns findMemberShown findMemberEnabled undoShown",
          0,
          "零客户",
          "",

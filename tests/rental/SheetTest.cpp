@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "common/Session.h"
+#include "db/Clock.h"
 #include "db/Connection.h"
 #include "rental/RentalTestSupport.h"
 #include "rental/TCdRentListFm.h"
@@ -922,6 +924,63 @@ TEST_F(SheetTest, AnActionTheEngineRefusesShowsOneErrorAndLeavesTheSheetAsItWas)
         EXPECT_EQ(sheet->Q->recordCount(), c.continued ? 2 : 1);
         EXPECT_EQ(sheet->LabelCount->text(), QString::number(sheet->session().itemCount()));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A wrong return taken back out on the sheet: refused with its reason, asked first, then the disc is out again and
+// the desk follows; a sheet the return settled lends nothing until the undo opens it again.
+TEST_F(SheetTest, AWrongReturnIsTakenBackOutOnTheSheetAfterAQuestion) {
+    addTitle("A1", "甲", 5);
+    const qint64 id = addSheet("零客户", "50");
+    const qint64 first = addItem(id, "A1", "2", 1);
+    const qint64 second = addItem(id, "A1", "3", 1);
+    rentals.applyReturn(rentals.planReturn(id, {first}), {db::Money::fromInt(2), false});
+    const QString question = QStringLiteral("是否撤销碟片A1《片名》的归还?撤销后该碟片重新算作未归还。");
+
+    open(id);
+    EXPECT_TRUE(sheet->BtnUndoBack->isVisible());
+    EXPECT_TRUE(sheet->BtnUndoBack->isEnabled());
+    EXPECT_EQ(sheet->QBack->recordCount(), 1);
+    loginAs(QStringLiteral("李四"), kOperator);
+    messages->expect(mkNotice, QStringLiteral("对不起,此碟片由超级用户归还,只有归还人本人或超级用户才能撤销这次归还!"));
+    sheet->BtnUndoBack->click();
+    loginAs(QStringLiteral("超级用户"), kSuperUser);
+    messages->expect(mkConfirm, question, false);
+    sheet->BtnUndoBack->click();
+    EXPECT_EQ(sheet->Q->recordCount(), 1);
+
+    QSignalSpy lists(sheet.get(), &TCdRentListFm::deskListsChanged);
+    QSignalSpy out(sheet.get(), &TCdRentListFm::deskNotBackCountChanged);
+    messages->expect(mkConfirm, question, true);
+    sheet->BtnUndoBack->click();
+    EXPECT_EQ(sheet->Q->recordCount(), 2);
+    EXPECT_EQ(sheet->LabelCount->text(), "2");
+    EXPECT_EQ(sheet->QBack->recordCount(), 0);
+    EXPECT_FALSE(sheet->BtnUndoBack->isEnabled());
+    EXPECT_EQ(lists.count(), 1);
+    ASSERT_EQ(out.count(), 1);
+    EXPECT_EQ(out.at(0).at(0).toInt(), 2);
+
+    // The whole sheet comes back and settles it: opened again, it lends nothing and 确定 writes nothing.
+    rentals.applyReturn(rentals.planReturn(id, {first, second}), {db::Money::fromInt(5), false});
+    open(id);
+    EXPECT_FALSE(sheet->BtnAdd->isEnabled());
+    EXPECT_EQ(sheet->QBack->recordCount(), 2);
+    messages->expect(mkConfirm, question, true);
+    sheet->BtnUndoBack->click();
+    EXPECT_EQ(scalarText("select BackStatus from TRentOperation"), "否");
+    EXPECT_TRUE(sheet->BtnAdd->isEnabled());
+    EXPECT_EQ(sheet->Q->recordCount(), 1);
+    // Any other disc is refused once the day is over.
+    db::Clock::setFixed(kNow.addDays(1));
+    messages->expect(
+        mkNotice,
+        QStringLiteral("对不起,此碟片是%1归还的,只能撤销当天的归还!").arg(db::dates::toDateText(kNow.date())));
+    sheet->BtnUndoBack->click();
+    db::Clock::setFixed(kNow);
 }
 
 }  // namespace

@@ -1,7 +1,15 @@
 // A member's standing at lending: his discs out, of them overdue by the time limit, and his rentals in the last year.
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <vector>
 
+#include "common/MyMessageBox.h"
+#include "common/Session.h"
 #include "db/Clock.h"
+#include "db/Errors.h"
+#include "rental/OverdueCheck.h"
 #include "rental/RentalTestSupport.h"
 #include "rental/Rentals.h"
 #include "rental/TCdRentListFm.h"
@@ -49,6 +57,100 @@ TEST_F(StandingTest, TheSheetShowsItUnderTheMembersNumber) {
     TCdRentListFm sheet(open);
     EXPECT_TRUE(sheet.MemberStanding->text().startsWith(QStringLiteral("会员M001:未还碟片2张")))
         << sheet.MemberStanding->text().toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OverdueStepTest, ThePolicyTheDiscsAndTheOperatorsLevelDecide) {
+    const QVector<rental::OverdueDisc> none;
+    const QVector<rental::OverdueDisc> some{{QStringLiteral("D1"), QStringLiteral("甲"), QDate(2026, 12, 1)}};
+    using rental::OverdueStep;
+    struct Case {
+        const char* policy;
+        bool overdue;
+        int authority;
+        OverdueStep step;
+    } cases[] = {
+        {"提醒", true, kOperator, OverdueStep::Notice},      {"提醒", true, kSuperUser, OverdueStep::Notice},
+        {"提醒", false, kOperator, OverdueStep::GoOn},       {"拒绝", true, kOperator, OverdueStep::Refuse},
+        {"拒绝", true, kAdministrator, OverdueStep::Refuse}, {"拒绝", true, kSuperUser, OverdueStep::AskOverride},
+        {"拒绝", false, kOperator, OverdueStep::GoOn},       {"不检查", true, kOperator, OverdueStep::GoOn},
+        {"不检查", true, kSuperUser, OverdueStep::GoOn},     {"", true, kOperator, OverdueStep::Notice},
+        {"别的", true, kOperator, OverdueStep::Notice},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rental::overdueStep(QString::fromUtf8(c.policy), c.overdue ? some : none, c.authority), c.step)
+            << c.policy << ' ' << c.overdue << ' ' << c.authority;
+}
+
+TEST_F(StandingTest, TheOverdueDiscsAreThoseTheStandingCounts) {
+    const QVector<rental::OverdueDisc> overdue = rental::Rentals().overdueDiscs(QStringLiteral("M001"));
+    ASSERT_EQ(overdue.size(), 1);
+    EXPECT_EQ(overdue[0].number, "D001");
+    EXPECT_EQ(overdue[0].name, "片名");
+    EXPECT_EQ(overdue[0].lent, kNow.date().addDays(-10));
+    EXPECT_TRUE(rental::Rentals().overdueDiscs(QStringLiteral("M404")).isEmpty());
+    // The override's record keeps the member and the discs as they are stored, whatever they hold.
+    const QString odd = QStringLiteral("M'\"#*[\n") + QString(10000, u'长');
+    rental::Rentals().recordOverdueOverride(odd, overdue);
+    EXPECT_EQ(scalarText("select Detail from TAuditLog where Kind=\"逾期仍出租\""),
+              rental::overrideDetail(odd, overdue));
+}
+
+// The member's number accepted on a sheet (新增记录, or a scan that starts his sheet) meets the policy.
+TEST_F(StandingTest, TheSheetNamesRefusesOrLetsThroughAMemberWithOverdueDiscsAsThePolicySays) {
+    const QVector<rental::OverdueDisc> overdue = rental::Rentals().overdueDiscs(QStringLiteral("M001"));
+    const QString remind = rental::overdueNotice(QStringLiteral("M001"), overdue, false);
+    const QString refused = rental::overdueNotice(QStringLiteral("M001"), overdue, true);
+    const QString ask = QStringLiteral("是否仍然出租给会员M001?");
+    struct Case {
+        const char* policy;
+        int authority;
+        bool scan;
+        std::vector<std::pair<QString, bool>> messages;  // notices (answer ignored) and the question's answer
+        bool lends;
+        int overrides;
+    };
+    const std::vector<Case> cases = {
+        {"提醒", kOperator, false, {{remind, true}}, true, 0},
+        {"提醒", kOperator, true, {{remind, true}}, true, 0},
+        {"拒绝", kOperator, false, {{refused, true}}, false, 0},
+        {"拒绝", kAdministrator, true, {{refused, true}}, false, 0},
+        {"拒绝", kSuperUser, false, {{refused, true}, {ask, false}}, false, 0},
+        {"拒绝", kSuperUser, true, {{refused, true}, {ask, true}}, true, 1},
+        {"不检查", kOperator, false, {}, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.policy) + (c.scan ? " scan " : " entry ") + std::to_string(c.authority));
+        exec(QStringLiteral("delete from TAuditLog"));
+        exec(QStringLiteral("delete from TShopOption"));
+        exec(QStringLiteral("insert into TShopOption (OptionName, OptionValue) values (\"会员有逾期碟片时\",") +
+             jet::quoted(QString::fromUtf8(c.policy)) + u')');
+        loginAs(QStringLiteral("超级用户"), c.authority);
+        TCdRentListFm sheet(0);
+        for (const auto& [text, answer] : c.messages)
+            messages->expect(text == ask ? mkConfirm : mkNotice, text, answer);
+        const bool stopped = [&] {
+            try {
+                if (c.scan) {
+                    sheet.enterMember(QStringLiteral("M001"));
+                } else {
+                    sheet.RentPerson->setEditText(QStringLiteral("会员"));
+                    sheet.PersonId->setText(QStringLiteral("M001"));
+                }
+                sheet.BtnAdd->click();  // named once: the entry does not name them again
+                return false;
+            } catch (const db::SilentStop&) {
+                return true;
+            }
+        }();
+        EXPECT_EQ(stopped, c.scan && !c.lends);
+        EXPECT_EQ(sheet.session().entering(), c.lends);
+        EXPECT_EQ(count("TAuditLog", "where Kind=\"逾期仍出租\""), c.overrides);
+        messages->verifyDone();
+    }
 }
 
 }  // namespace
