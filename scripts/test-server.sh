@@ -39,7 +39,8 @@ case "$action" in
     folder="$(mktemp -d /tmp/orvane-pg-XXXXXX)"
     [ "$(id -u)" -eq 0 ] && chown orvane-test "$folder"
     chmod 755 "$folder"
-    as_owner "$bindir/initdb" -D "$folder/data" -U orvane --auth=trust --no-locale -E UTF8 >"$folder/initdb.log" 2>&1 || {
+    # C.UTF-8: texts sort by code point (the stored dates by time), and letter case is Unicode's.
+    as_owner "$bindir/initdb" -D "$folder/data" -U orvane --auth=trust --locale=C.UTF-8 -E UTF8 >"$folder/initdb.log" 2>&1 || {
       cat "$folder/initdb.log" >&2
       exit 1
     }

@@ -664,7 +664,7 @@ ValueType Statement::valueType(int column) const {
 
 ColumnOrigin Statement::columnOrigin(int column) const {
     ColumnOrigin origin;
-    if (server_) return origin;  // read only on a server for now: every column counts as computed
+    if (server_) return serverOrigin(column);
     const char* name = sqlite3_column_origin_name(stmt_, column);
     const char* table = sqlite3_column_table_name(stmt_, column);
     if (!name || !table) return origin;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -124,7 +125,8 @@ private:
     void requireWritable() const;
     sqlite3* handle_ = nullptr;
     pg_conn* server_ = nullptr;
-    mutable int serverChanges_ = 0;  // rows the last statement on the server changed
+    mutable int serverChanges_ = 0;                       // rows the last statement on the server changed
+    mutable QHash<quint64, ColumnOrigin> serverOrigins_;  // by table and column number, read once
     friend class Statement;
     QString path_;
     QByteArray key_;
@@ -172,6 +174,7 @@ private:
     double serverDouble(int column) const;
     QString serverText(int column) const;
     void packServerRow(int first, QByteArray& out) const;
+    ColumnOrigin serverOrigin(int column) const;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
     QString sql_;

@@ -115,6 +115,7 @@ void Connection::closeServer() {
     if (!server_) return;
     PQfinish(server_);
     server_ = nullptr;
+    serverOrigins_.clear();
 }
 
 void Statement::prepareOnServer(const Connection& connection) {
@@ -271,6 +272,35 @@ void Statement::packServerRow(int first, QByteArray& out) const {
             out.append(bytes);
         }
     }
+}
+
+ColumnOrigin Statement::serverOrigin(int column) const {
+    if (!result_) runOnServer();
+    const Oid table = PQftable(result_, column);
+    const int number = PQftablecol(result_, column);
+    if (table == InvalidOid || number <= 0) return {};
+    const quint64 key = (quint64(table) << 16) | quint64(number);
+    auto known = server_->serverOrigins_.constFind(key);
+    if (known != server_->serverOrigins_.constEnd()) return *known;
+    ColumnOrigin origin;
+    const QByteArray tableText = QByteArray::number(table), numberText = QByteArray::number(number);
+    const char* values[2] = {tableText.constData(), numberText.constData()};
+    PGresult* found = PQexecParams(server_->requireServer(),
+                                   "SELECT c.relname, a.attname, col_description(c.oid, a.attnum) FROM pg_class c "
+                                   "JOIN pg_attribute a ON a.attrelid = c.oid WHERE c.oid = $1 AND a.attnum = $2",
+                                   2, nullptr, values, nullptr, nullptr, 0);
+    // A column without the file engine's type (the rowid) is not one the program writes: it counts as computed.
+    if (PQresultStatus(found) == PGRES_TUPLES_OK && PQntuples(found) == 1 && !PQgetisnull(found, 0, 2)) {
+        QString declared = QString::fromUtf8(PQgetvalue(found, 0, 2));
+        origin.autoIncrement = declared.endsWith(QLatin1String(" AUTOINCREMENT"));
+        if (origin.autoIncrement) declared.chop(int(qstrlen(" AUTOINCREMENT")));
+        origin.table = QString::fromUtf8(PQgetvalue(found, 0, 0));
+        origin.column = QString::fromUtf8(PQgetvalue(found, 0, 1));
+        origin.declaredType = declared;
+    }
+    PQclear(found);
+    server_->serverOrigins_.insert(key, origin);
+    return origin;
 }
 
 }  // namespace db

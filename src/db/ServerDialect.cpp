@@ -134,24 +134,46 @@ QString columnDefinition(const QString& definition, bool* integerKey) {
     return words[0] + u' ' + serverType + (rest.isEmpty() ? QString() : u' ' + rest.join(u' '));
 }
 
-QString createTable(const QString& sql) {
+// The file engine's declared type of a column ("CURRENCY", "MEMO TEXT"), which tells a query object how to read
+// and show it; an AutoNumber is marked.
+QString declaredType(const QString& definition) {
+    const QStringList words = definition.simplified().split(u' ');
+    QStringList type;
+    for (int i = 1; i < words.size(); ++i) {
+        const QString w = words[i].toUpper();
+        if (w == QLatin1String("PRIMARY") || w == QLatin1String("COLLATE") || w == QLatin1String("DEFAULT") ||
+            w == QLatin1String("NOT") || w == QLatin1String("UNIQUE"))
+            break;
+        type << w;
+    }
+    if (definition.toUpper().contains(QLatin1String("AUTOINCREMENT"))) type << QStringLiteral("AUTOINCREMENT");
+    return type.join(u' ');
+}
+
+QStringList createTable(const QString& sql) {
     const int open = sql.indexOf(u'(');
     const int close = sql.lastIndexOf(u')');
-    if (open < 0 || close < open) return sql;
+    if (open < 0 || close < open) return {sql};
     const QString head = sql.left(open).trimmed();
+    const QString table = head.simplified().section(u' ', -1);
     QStringList columns;
+    QStringList comments;
     QString keyColumn;
     for (const QString& definition : splitTopLevel(sql.mid(open + 1, close - open - 1))) {
         bool integerKey = false;
         columns << columnDefinition(definition, &integerKey);
-        if (integerKey) keyColumn = definition.simplified().section(u' ', 0, 0);
+        const QString name = definition.simplified().section(u' ', 0, 0);
+        if (integerKey) keyColumn = name;
+        comments << QStringLiteral("COMMENT ON COLUMN %1.%2 IS '%3'").arg(table, name, declaredType(definition));
     }
     // Every table of the file engine has a rowid: the integer key itself, or a number of its own.
     if (!keyColumn.isEmpty() && keyColumn.compare(QLatin1String("rowid"), Qt::CaseInsensitive) != 0)
         columns << QStringLiteral("rowid integer GENERATED ALWAYS AS (%1) STORED").arg(keyColumn);
     else if (keyColumn.isEmpty())
         columns << QStringLiteral("rowid serial");
-    return head + QStringLiteral(" (\n  ") + columns.join(QStringLiteral(",\n  ")) + QStringLiteral("\n)");
+    return QStringList{head + QStringLiteral(" (\n  ") + columns.join(QStringLiteral(",\n  ")) +
+                       QStringLiteral("\n)")} +
+           comments;
 }
 
 }  // namespace
@@ -232,7 +254,7 @@ QStringList script(const QString& sql) {
     QStringList out;
     for (const QString& s : splitStatements(sql)) {
         if (s.simplified().startsWith(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive))
-            out << createTable(s);
+            out += createTable(s);
         else
             out << statement(s).sql;
     }

@@ -21,7 +21,8 @@ Translated statement(const QString& sql);
 
 // A script of statements separated by `;`, as the schema writes it: each CREATE TABLE with the server's column
 // types (money numeric(19,4), dates as their stored texts, flags as 0/1 integers, case-ignoring texts as citext,
-// AutoNumbers as serial), every table with a `rowid` as the file engine gives it; every other statement as above.
+// AutoNumbers as serial), every table with a `rowid` as the file engine gives it, and each column's declared type
+// of the file engine kept as its comment for the query objects; every other statement as above.
 QStringList script(const QString& sql);
 
 // What a fresh server database needs before its tables: the text type that ignores case, DateDiff on stored

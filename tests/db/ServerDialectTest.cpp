@@ -55,13 +55,23 @@ TEST(ServerDialect, TablesTakeTheServersTypesAndARowid) {
         "  Price CURRENCY,\n  Day DATE,\n  Back BOOLEAN DEFAULT 0,\n  Note MEMO TEXT COLLATE NOCASE\n);\n"
         "CREATE INDEX A_Name ON A (Name);\n"
         "CREATE TABLE B (Key TEXT PRIMARY KEY COLLATE NOCASE, Amount INTEGER);"));
-    ASSERT_EQ(script.size(), 3);
+    ASSERT_EQ(script.size(), 12);
     EXPECT_EQ(script[0].simplified().toStdString(),
               "CREATE TABLE A ( ID serial PRIMARY KEY, Name citext, Secret text, Price numeric(19,4), Day text, "
               "Back integer DEFAULT 0, Note citext, rowid integer GENERATED ALWAYS AS (ID) STORED )");
-    EXPECT_EQ(script[1].toStdString(), "CREATE INDEX A_Name ON A (Name)");
-    EXPECT_EQ(script[2].simplified().toStdString(),
+    const char* comments[] = {"COMMENT ON COLUMN A.ID IS 'INTEGER AUTOINCREMENT'",
+                              "COMMENT ON COLUMN A.Name IS 'TEXT'",
+                              "COMMENT ON COLUMN A.Secret IS 'TEXT'",
+                              "COMMENT ON COLUMN A.Price IS 'CURRENCY'",
+                              "COMMENT ON COLUMN A.Day IS 'DATE'",
+                              "COMMENT ON COLUMN A.Back IS 'BOOLEAN'",
+                              "COMMENT ON COLUMN A.Note IS 'MEMO TEXT'"};
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(script[1 + i].toStdString(), comments[i]);
+    EXPECT_EQ(script[8].toStdString(), "CREATE INDEX A_Name ON A (Name)");
+    EXPECT_EQ(script[9].simplified().toStdString(),
               "CREATE TABLE B ( Key citext PRIMARY KEY, Amount integer, rowid serial )");
+    EXPECT_EQ(script[10].toStdString(), "COMMENT ON COLUMN B.Key IS 'TEXT'");
+    EXPECT_EQ(script[11].toStdString(), "COMMENT ON COLUMN B.Amount IS 'INTEGER'");
 }
 
 class EngineTest : public AppTest {
