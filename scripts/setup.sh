@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-translations-l10n
-          libsqlcipher-dev libgtest-dev fonts-noto-cjk libgl1-mesa-dev xvfb xauth desktop-file-utils)
+          libsqlcipher-dev libpq-dev postgresql libgtest-dev fonts-noto-cjk libgl1-mesa-dev xvfb xauth desktop-file-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

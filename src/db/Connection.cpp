@@ -500,6 +500,7 @@ FileCheck Connection::inspectFile(const QString& path, const QByteArray& key) {
 }
 
 void Connection::close() {
+    closeServer();
     if (!handle_) return;
     sqlite3_close_v2(handle_);
     handle_ = nullptr;
@@ -512,6 +513,10 @@ sqlite3* Connection::requireHandle() const {
 }
 
 void Connection::execEngine(const QString& sql) {
+    if (server_) {
+        execOnServer(sql);
+        return;
+    }
     char* error = nullptr;
     const QByteArray text = sql.toUtf8();
     if (sqlite3_exec(requireHandle(), text.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
@@ -522,17 +527,31 @@ void Connection::execEngine(const QString& sql) {
 }
 
 void Connection::execQuietly(const QByteArray& sql) noexcept {
+    if (server_) {
+        try {
+            execOnServer(QString::fromUtf8(sql));
+        } catch (...) {
+        }
+        return;
+    }
     if (handle_) sqlite3_exec(handle_, sql.constData(), nullptr, nullptr, nullptr);
 }
 
 qint64 Connection::lastInsertRowId() const {
+    if (server_) return serverLastInsertId();
     return sqlite3_last_insert_rowid(requireHandle());
 }
 int Connection::changes() const {
+    if (server_) return serverChanges_;
     return sqlite3_changes(requireHandle());
 }
 
-Statement::Statement(const Connection& connection, const QString& sql) : db_(connection.requireHandle()), sql_(sql) {
+Statement::Statement(const Connection& connection, const QString& sql) : sql_(sql) {
+    if (connection.isServer()) {
+        prepareOnServer(connection);
+        return;
+    }
+    db_ = connection.requireHandle();
     const QByteArray text = sql.toUtf8();
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(db_, text.constData(), text.size(), &stmt_, &tail) != SQLITE_OK) fail("prepare");
@@ -550,6 +569,7 @@ Statement::Statement(const Connection& connection, const QString& sql) : db_(con
 }
 
 Statement::~Statement() {
+    clearServerResult();
     sqlite3_finalize(stmt_);
 }
 
@@ -558,6 +578,10 @@ void Statement::fail(const char*) const {
 }
 
 void Statement::bind(int index, const QVariant& value) {
+    if (server_) {
+        bindOnServer(index, value);
+        return;
+    }
     int rc = SQLITE_OK;
     if (!value.isValid() || value.isNull()) {
         rc = sqlite3_bind_null(stmt_, index);
@@ -583,6 +607,7 @@ void Statement::bind(int index, const QVariant& value) {
 }
 
 bool Statement::step() {
+    if (server_) return stepOnServer();
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
@@ -590,33 +615,56 @@ bool Statement::step() {
 }
 
 void Statement::reset() {
+    if (server_) {
+        clearServerResult();
+        return;
+    }
     sqlite3_reset(stmt_);
 }
 int Statement::columnCount() const {
+    if (server_) return serverColumnCount();
     return sqlite3_column_count(stmt_);
 }
 QString Statement::columnName(int column) const {
+    if (server_) return serverColumnName(column);
     return QString::fromUtf8(sqlite3_column_name(stmt_, column));
 }
 QString Statement::declaredType(int column) const {
+    if (server_) return {};
     const char* type = sqlite3_column_decltype(stmt_, column);
     return type ? QString::fromLatin1(type) : QString();
 }
 int Statement::columnType(int column) const {
+    if (server_) {
+        switch (valueType(column)) {
+            case ValueType::Null:
+                return SQLITE_NULL;
+            case ValueType::Integer:
+                return SQLITE_INTEGER;
+            case ValueType::Float:
+                return SQLITE_FLOAT;
+            case ValueType::Text:
+                return SQLITE_TEXT;
+        }
+    }
     return sqlite3_column_type(stmt_, column);
 }
 qint64 Statement::columnInt(int column) const {
+    if (server_) return serverInt(column);
     return sqlite3_column_int64(stmt_, column);
 }
 double Statement::columnDouble(int column) const {
+    if (server_) return serverDouble(column);
     return sqlite3_column_double(stmt_, column);
 }
 ValueType Statement::valueType(int column) const {
+    if (server_) return serverValueType(column);
     return valueTypeOf(sqlite3_column_type(stmt_, column));
 }
 
 ColumnOrigin Statement::columnOrigin(int column) const {
     ColumnOrigin origin;
+    if (server_) return serverOrigin(column);
     const char* name = sqlite3_column_origin_name(stmt_, column);
     const char* table = sqlite3_column_table_name(stmt_, column);
     if (!name || !table) return origin;
@@ -631,6 +679,10 @@ ColumnOrigin Statement::columnOrigin(int column) const {
 }
 
 void Statement::packRow(int first, QByteArray& out) const {
+    if (server_) {
+        packServerRow(first, out);
+        return;
+    }
     // One call per value to the engine, then one copy into the buffer: no conversion until a cell is read.
     struct Value {
         ValueType type;
@@ -684,8 +736,32 @@ void Statement::packRow(int first, QByteArray& out) const {
 }
 
 QString Statement::columnText(int column) const {
+    if (server_) return serverText(column);
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
     return textFromEngine(text, sqlite3_column_bytes(stmt_, column));
+}
+
+}  // namespace db
+
+namespace db {
+
+int Connection::schemaVersion() const {
+    if (server_) {
+        Statement version(*this, QStringLiteral("SELECT max(version) FROM orvane_version"));
+        return version.step() ? int(version.columnInt(0)) : 0;
+    }
+    return fileVersion(requireHandle());
+}
+
+void Connection::setSchemaVersion(int version) {
+    if (server_) {
+        execEngine(QStringLiteral("DELETE FROM orvane_version"));
+        Statement write(*this, QStringLiteral("INSERT INTO orvane_version (version) VALUES (?)"));
+        write.bind(1, version);
+        write.step();
+        return;
+    }
+    execEngine(QStringLiteral("PRAGMA user_version = %1").arg(version));
 }
 
 }  // namespace db

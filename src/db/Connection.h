@@ -1,11 +1,15 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QVariant>
+#include <QVector>
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct pg_conn;
+struct pg_result;
 
 namespace db {
 
@@ -62,8 +66,15 @@ public:
     void open(const QString& path, const QByteArray& key = kDatabaseKey);
     // Creates a new, empty encrypted file (the fresh-database tool and tests only).
     void create(const QString& path, const QByteArray& key = kDatabaseKey);
+    // Connects to a database on a PostgreSQL server instead of a file, with a libpq connection text ("host=...
+    // port=... dbname=... user=..."); the password, where one is needed, comes from the server's password file or
+    // the environment, never from the text a caller logs. Throws db::Error naming the server and the reason.
+    void openServer(const QString& connection);
+    // Writes the tables of a fresh database into the server database this connection is open on.
+    void createServerSchema();
+    bool isServer() const { return server_ != nullptr; }
     void close();
-    bool isOpen() const { return handle_ != nullptr; }
+    bool isOpen() const { return handle_ != nullptr || server_ != nullptr; }
     const QString& path() const { return path_; }
     sqlite3* handle() const { return handle_; }
     // Throws db::Error("数据库没有打开") when closed: what every statement hits when start-up could not open the file.
@@ -92,7 +103,20 @@ public:
     qint64 lastInsertRowId() const;
     // Number of rows the last statement changed.
     int changes() const;
+    // The version of the tables this database holds (kSchemaVersion for a current one).
+    int schemaVersion() const;
+    void setSchemaVersion(int version);
+    // Whether a transaction is open on the server (the file engine opens one with its first savepoint).
+    bool inServerTransaction() const;
+    // The server connection, for the statements that run on it.
+    pg_conn* requireServer() const;
 
+private:
+    void execOnServer(const QString& sql);
+    qint64 serverLastInsertId() const;
+    void closeServer();
+
+public:
 private:
     void openWithFlags(const QString& path, const QByteArray& key, int flags);
     // A file of an older version gains what this version adds; a newer one is refused, changed in nothing.
@@ -100,6 +124,10 @@ private:
     void requireUsableSchema() const;
     void requireWritable() const;
     sqlite3* handle_ = nullptr;
+    pg_conn* server_ = nullptr;
+    mutable int serverChanges_ = 0;                       // rows the last statement on the server changed
+    mutable QHash<quint64, ColumnOrigin> serverOrigins_;  // by table and column number, read once
+    friend class Statement;
     QString path_;
     QByteArray key_;
     QString openError_;  // why the last open failed: repeated by every statement until a file opens
@@ -132,9 +160,30 @@ public:
 
 private:
     [[noreturn]] void fail(const char* what) const;
-    sqlite3* db_;
+    // On a server: the statement runs with its bound values once, on the first step (or the first question about
+    // its columns); rows are then read from the whole result.
+    void prepareOnServer(const Connection& connection);
+    void bindOnServer(int index, const QVariant& value);
+    void runOnServer() const;
+    bool stepOnServer();
+    void clearServerResult();
+    int serverColumnCount() const;
+    QString serverColumnName(int column) const;
+    ValueType serverValueType(int column) const;
+    qint64 serverInt(int column) const;
+    double serverDouble(int column) const;
+    QString serverText(int column) const;
+    void packServerRow(int first, QByteArray& out) const;
+    ColumnOrigin serverOrigin(int column) const;
+    sqlite3* db_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
     QString sql_;
+    const Connection* server_ = nullptr;
+    QVector<QByteArray> serverValues_;  // bound values as text; a null QByteArray binds null
+    QVector<unsigned> serverTypes_;     // their types (0: the server infers it from where the value stands)
+    QVector<int> clockSlots_;
+    mutable pg_result* result_ = nullptr;
+    int row_ = -1;
 };
 
 }  // namespace db

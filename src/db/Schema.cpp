@@ -215,7 +215,7 @@ static_assert(sizeof(kUpgrades) / sizeof(kUpgrades[0]) == kSchemaVersion, "one u
 void applyUpgrades(Connection& connection, int from) {
     for (int version = from; version < kSchemaVersion; ++version)
         connection.execEngine(QString::fromUtf8(kUpgrades[version]));
-    connection.execEngine(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
+    connection.setSchemaVersion(kSchemaVersion);
 }
 
 // The figures of a period read these instead of the wide rows: a month's rentals lie scattered over the whole table.
@@ -252,8 +252,7 @@ void createSchema(Connection& connection) {
 }
 
 int schemaVersion(Connection& connection) {
-    Statement statement(connection, QStringLiteral("PRAGMA user_version"));
-    return statement.step() ? int(statement.columnInt(0)) : 0;
+    return connection.schemaVersion();
 }
 
 void upgradeSchema(Connection& connection) {

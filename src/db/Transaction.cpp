@@ -13,7 +13,9 @@ Transaction::Transaction() : Transaction(Connection::shared()) {}
 Transaction::Transaction(Connection& connection)
     : connection_(connection), name_("action" + QByteArray::number(++depth)) {
     try {
-        connection_.execEngine(QStringLiteral("SAVEPOINT ") + QString::fromLatin1(name_));
+        outermostOnServer_ = connection_.isServer() && !connection_.inServerTransaction();
+        connection_.execEngine(outermostOnServer_ ? QStringLiteral("BEGIN")
+                                                  : QStringLiteral("SAVEPOINT ") + QString::fromLatin1(name_));
     } catch (...) {
         --depth;
         throw;
@@ -23,13 +25,15 @@ Transaction::Transaction(Connection& connection)
 Transaction::~Transaction() {
     if (!done_) {
         // Nothing may escape a destructor; a failed rollback leaves the engine to undo the open savepoint.
-        connection_.execQuietly("ROLLBACK TO " + name_ + "; RELEASE " + name_ + ";");
+        connection_.execQuietly(outermostOnServer_ ? QByteArray("ROLLBACK")
+                                                   : "ROLLBACK TO " + name_ + "; RELEASE " + name_ + ";");
     }
     --depth;
 }
 
 void Transaction::commit() {
-    connection_.execEngine(QStringLiteral("RELEASE ") + QString::fromLatin1(name_));
+    connection_.execEngine(outermostOnServer_ ? QStringLiteral("COMMIT")
+                                              : QStringLiteral("RELEASE ") + QString::fromLatin1(name_));
     done_ = true;
 }
 

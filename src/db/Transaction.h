@@ -23,6 +23,7 @@ public:
 private:
     Connection& connection_;
     QByteArray name_;
+    bool outermostOnServer_ = false;  // a server's transaction begins and ends; inside it savepoints nest
     bool done_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "support/Fixture.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QWidget>
 
 #include "app/Startup.h"
@@ -11,6 +12,7 @@
 #include "common/Session.h"
 #include "db/Clock.h"
 #include "db/Connection.h"
+#include "db/Errors.h"
 #include "db/Schema.h"
 
 namespace testing_support {
@@ -73,18 +75,59 @@ int DialogScript::opened(const QString& objectName) const {
     return found == opened_.end() ? 0 : found->second;
 }
 
+bool serverWanted() {
+    return !qEnvironmentVariableIsEmpty("ORVANE_TEST_SERVER");
+}
+
+QString testServer() {
+    if (!serverWanted()) return {};
+    QFile state(qEnvironmentVariable("ORVANE_TEST_SERVER"));
+    if (!state.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(state.readLine()).trimmed();
+}
+
 FreshDatabase::FreshDatabase() {
     EXPECT_TRUE(dir_.isValid());
     setAppDir(dir_.path());
     setSettingsFile(dir_.path() + QStringLiteral("/settings.ini"));
-    db::writeFreshDatabase(databaseFile());
-    db::Connection::shared().open(databaseFile());
+    const QString server = testServer();
+    if (server.isEmpty()) {
+        db::writeFreshDatabase(databaseFile());
+        db::Connection::shared().open(databaseFile());
+        return;
+    }
+    // Tests of several programs run at once on the one server: each fresh database is a schema of its own.
+    static int made = 0;
+    schema_ = QStringLiteral("t%1_%2").arg(QCoreApplication::applicationPid()).arg(++made);
+    db::Connection admin;
+    admin.openServer(server);
+    admin.execEngine(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schema_));
+    admin.execEngine(QStringLiteral("CREATE SCHEMA %1").arg(schema_));
+    connectionText_ = server + QStringLiteral(" options='-c search_path=%1,public'").arg(schema_);
+    db::Connection::shared().openServer(connectionText_);
+    db::Connection::shared().createServerSchema();
 }
 
 FreshDatabase::~FreshDatabase() {
     db::Connection::shared().close();
+    if (onServer()) {
+        try {
+            db::Connection admin;
+            admin.openServer(testServer());
+            admin.execEngine(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schema_));
+        } catch (const db::Error& error) {
+            ADD_FAILURE() << "dropping the test schema: " << error.message().toStdString();
+        }
+    }
     setAppDir({});
     setSettingsFile({});
+}
+
+void FreshDatabase::openAnother(db::Connection& connection) const {
+    if (onServer())
+        connection.openServer(connectionText_);
+    else
+        connection.open(databaseFile());
 }
 
 QString FreshDatabase::databaseFile() const {

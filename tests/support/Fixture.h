@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/MyMessageBox.h"
+#include "db/Connection.h"
 #include "db/Money.h"
 #include "db/Query.h"
 
@@ -63,17 +64,29 @@ private:
     std::map<QString, int> opened_;
 };
 
+// The test server's connection text when this run tests against a PostgreSQL server (the environment names the
+// file the server's start wrote); empty for the file engine.
+QString testServer();
+// Whether the run asks for a server (set by the test registration), whether or not one could be started.
+bool serverWanted();
+
 // A temporary application folder with a fresh database in data/discvault.mdb, opened on the shared connection, and
-// the remembered settings kept in a file of that folder.
+// the remembered settings kept in a file of that folder. When the run is against a server, the fresh database is a
+// schema of its own on the test server instead, dropped afterwards.
 class FreshDatabase {
 public:
     FreshDatabase();
     ~FreshDatabase();
     QString folder() const { return dir_.path(); }
     QString databaseFile() const;
+    bool onServer() const { return !schema_.isEmpty(); }
+    // A second connection to the same database, as another counter has it.
+    void openAnother(db::Connection& connection) const;
 
 private:
     QTemporaryDir dir_;
+    QString schema_;
+    QString connectionText_;
 };
 
 // The fresh database, scripted messages and dialogs, the clock at kNow, and an operator logged in.
