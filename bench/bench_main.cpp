@@ -32,8 +32,11 @@ int main(int argc, char** argv) {
                 timer.elapsed() / 1000.0);
 
     bench::benchCatalogue(connection, size, translations);
-    bench::benchRental(connection, size);
+    const bench::CounterSummary counter = bench::benchRental(connection, size);
     bench::benchStats(connection, size);
     bench::benchJournal(connection, size);
+    std::printf("slowest counter action: %s, %.1f ms\n", counter.slowest, counter.slowestMs);
+    std::printf("start-up from the data module to the main window with its sixteen views: %.1f ms\n",
+                counter.startUpMs);
     return 0;
 }
