@@ -25,8 +25,14 @@ double median(std::vector<double> values);
 
 // Each section times one part of the program on the filled shop and prints its lines.
 void benchCatalogue(db::Connection& connection, const ShopSize& size, int translations);
+// What the closing lines report: the slowest counter action and the start-up.
+struct CounterSummary {
+    const char* slowest = nullptr;
+    double slowestMs = -1;
+    double startUpMs = 0;
+};
 // The counter: the desk, lookups, lending, confirming, returns, the quick search, the overdue list and start-up.
-void benchRental(db::Connection& connection, const ShopSize& size);
+CounterSummary benchRental(db::Connection& connection, const ShopSize& size);
 void benchStats(db::Connection& connection, const ShopSize& size);
 // The day's cash-up, after a money journal is generated for the shop.
 void benchJournal(db::Connection& connection, const ShopSize& size);

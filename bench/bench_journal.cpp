@@ -1,5 +1,6 @@
 // Times the day's cash-up on the large shop, with a money journal generated for its ten years of lending.
 #include <QElapsedTimer>
+#include <QStringList>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -17,6 +18,18 @@ namespace {
 // five before it.
 void fillJournal(db::Connection& connection, qint64 entries) {
     connection.execEngine(QStringLiteral("BEGIN"));
+    // The entries go in without the journal's indexes, which are then built in one sorted pass each.
+    QStringList indexes, names;
+    {
+        db::Sql list(connection,
+                     "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL AND "
+                     "tbl_name = 'TMoneyJournal'");
+        while (list.next()) {
+            names << list.text(0);
+            indexes << list.text(1);
+        }
+    }
+    for (const QString& name : names) connection.execEngine(QStringLiteral("DROP INDEX ") + name);
     db::run(connection,
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
             "INSERT INTO TMoneyJournal (OccurTime, Operator, Kind, Amount, SheetId, Reverses, Reason) "
@@ -27,6 +40,7 @@ void fillJournal(db::Connection& connection, qint64 entries) {
             "CASE WHEN i % 50 = 0 THEN -2 WHEN i % 7 = 1 THEN -8 ELSE 2 + (i % 5) * 0.5 END, "
             "1 + i / 7, CASE WHEN i % 50 = 0 THEN i - 5 END, CASE WHEN i % 50 = 0 THEN '操作有误' END FROM n",
             entries);
+    for (const QString& index : indexes) connection.execEngine(index);
     connection.execEngine(QStringLiteral("COMMIT"));
 }
 }  // namespace

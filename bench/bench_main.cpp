@@ -14,6 +14,8 @@ int main(int argc, char** argv) {
     // The start-up measurement creates the windows; no screen is needed to time them.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Each line as it is measured, also into a file: a long run shows how far it got.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     bench::ShopSize size;
     if (argc > 1) size.titles = std::atoi(argv[1]);
     if (argc > 2) size.rentedItems = std::atoi(argv[2]);
@@ -32,8 +34,11 @@ int main(int argc, char** argv) {
                 timer.elapsed() / 1000.0);
 
     bench::benchCatalogue(connection, size, translations);
-    bench::benchRental(connection, size);
+    const bench::CounterSummary counter = bench::benchRental(connection, size);
     bench::benchStats(connection, size);
     bench::benchJournal(connection, size);
+    std::printf("slowest counter action: %s, %.1f ms\n", counter.slowest, counter.slowestMs);
+    std::printf("start-up from the data module to the main window with its sixteen views: %.1f ms\n",
+                counter.startUpMs);
     return 0;
 }

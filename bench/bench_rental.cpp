@@ -45,7 +45,7 @@ QString titleNumber(int i) {
 
 }  // namespace
 
-void benchRental(db::Connection& connection, const ShopSize& size) {
+CounterSummary benchRental(db::Connection& connection, const ShopSize& size) {
     rental::Rentals rentals;
     rental::DiscLookup lookup;
     const rental::Renter walkIn{rental::walkInRenter(), {}};
@@ -148,13 +148,12 @@ void benchRental(db::Connection& connection, const ShopSize& size) {
                                               "and Back=false"));
                        }));
 
-    const char* slowest = nullptr;
-    double slowestMs = -1;
+    CounterSummary summary;
     for (const auto& [name, ms] : lines) {
         std::printf("%s: %.1f ms\n", name, ms);
-        if (ms > slowestMs) {
-            slowestMs = ms;
-            slowest = name;
+        if (ms > summary.slowestMs) {
+            summary.slowestMs = ms;
+            summary.slowest = name;
         }
     }
 
@@ -166,8 +165,8 @@ void benchRental(db::Connection& connection, const ShopSize& size) {
         startups.push_back(timer.nsecsElapsed() / 1e6);
         destroyViews();
     }
-    std::printf("start-up from the data module to the main window with its sixteen views: %.1f ms\n", median(startups));
-    std::printf("slowest counter action: %s, %.1f ms\n", slowest, slowestMs);
+    summary.startUpMs = median(startups);
+    return summary;
 }
 
 }  // namespace bench

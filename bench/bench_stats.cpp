@@ -41,7 +41,7 @@ void benchStats(db::Connection& connection, const ShopSize&) {
                               {QStringLiteral("光盘名称"), QStringLiteral("CdName_TCdResource")},
                               {QStringLiteral("实际出租价格"), QStringLiteral("RentPrice"), ui::ColumnKind::Currency},
                               {QStringLiteral("是否归还"), QStringLiteral("backvalue")}});
-            (void)stats::RentalDetails::totals(list);
+            (void)stats::RentalDetails::totals(connection, month);
             rows = list.recordCount();
         }
         details.push_back(timer.nsecsElapsed() / 1e6);

@@ -1,5 +1,6 @@
 #include "db/Query.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -428,11 +429,49 @@ void Query::open() {
     emitDataChanged();
 }
 
+namespace {
+// The first batch fills a grid's window several times over; each later batch is as large as all before it, so
+// reading on never passes more rows than it keeps.
+constexpr qint64 kFirstBatch = 256;
+constexpr qint64 kLargestBatch = qint64(1) << 20;
+
+bool hasOrderBy(const QString& tail) {
+    static const QRegularExpression orderBy(QStringLiteral("\\border\\s+by\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return orderBy.match(tail).hasMatch();
+}
+}  // namespace
+
 void Query::load() {
     const jet::Translation translation = jet::translate(sqlText());
     Q_EMIT rowsAboutToChange(RowChange::Reset, -1);
     try {
-        fetch(translation);
+        if (!translation.isSelect)
+            throw Error(QStringLiteral("Cannot open a query that returns no rows: %1").arg(sqlText()));
+        table_ = translation.table;
+        selectList_ = translation.selectList;
+        appliedOrder_.clear();
+        countSql_ = translation.sql;
+        if (table_.isEmpty()) {
+            engineSql_ = translation.sql;
+        } else {
+            engineSql_ = QStringLiteral("SELECT %1.rowid AS %2, %3 FROM %1 %4")
+                             .arg(table_, QLatin1String(kRowidColumn), selectList_, translation.tail);
+            if (!engineOrder_.isEmpty() && !hasOrderBy(translation.tail)) {
+                engineSql_ += QStringLiteral(" ORDER BY %1, %2.rowid").arg(engineOrder_, table_);
+                appliedOrder_ = engineOrder_;
+            }
+        }
+        rowidColumn_ = table_.isEmpty() ? 0 : 1;
+        rows_.clear();
+        packed_.clear();
+        engineRows_ = 0;
+        complete_ = false;
+        postedWhilePartial_.clear();
+        engineCount_.reset();
+        Statement statement(*connection_, engineSql_);
+        prepareColumns(statement);
+        readRows(statement, kFirstBatch);
     } catch (...) {
         // Nothing of a failed read stays: no rows and no columns that do not belong to them.
         rows_.clear();
@@ -441,22 +480,14 @@ void Query::load() {
         columnByName_.clear();
         current_ = -1;
         eof_ = true;
+        complete_ = true;
         Q_EMIT rowsChanged(RowChange::Reset, -1);
         throw;
     }
 }
 
-void Query::fetch(const jet::Translation& translation) {
-    if (!translation.isSelect)
-        throw Error(QStringLiteral("Cannot open a query that returns no rows: %1").arg(sqlText()));
-    table_ = translation.table;
-    selectList_ = translation.selectList;
-    const QString engineSql = table_.isEmpty()
-                                  ? translation.sql
-                                  : QStringLiteral("SELECT %1.rowid AS %2, %3 FROM %1 %4")
-                                        .arg(table_, QLatin1String(kRowidColumn), selectList_, translation.tail);
-    Statement statement(*connection_, engineSql);
-    const int offset = table_.isEmpty() ? 0 : 1;
+void Query::prepareColumns(const Statement& statement) {
+    const int offset = rowidColumn_;
     const int count = std::max(0, statement.columnCount() - offset);
 
     columns_.clear();
@@ -477,37 +508,90 @@ void Query::fetch(const jet::Translation& translation) {
     }
 
     // A computed column takes the kind of its first value.
-    QVector<int> kindUnknown;
+    kindUnknown_.clear();
     for (int c = 0; c < count; ++c)
-        if (columns_[c].computed) kindUnknown.append(c);
+        if (columns_[c].computed) kindUnknown_.append(c);
 
     // Money kept as a real is checked as it is read: a value that is no amount is an error of the read, not of a
     // later paint of the grid.
-    QVector<int> moneyColumns;
+    moneyColumns_.clear();
     for (int c = 0; c < count; ++c)
-        if (columns_[c].kind == FieldKind::Money) moneyColumns.append(c + offset);
+        if (columns_[c].kind == FieldKind::Money) moneyColumns_.append(c + offset);
+}
 
-    rows_.clear();
-    packed_.clear();
-    while (statement.step()) {
+void Query::readRows(Statement& statement, qint64 limit) {
+    const int offset = rowidColumn_;
+    for (qint64 read = 0; limit < 0 || read < limit;) {
+        if (!statement.step()) {
+            complete_ = true;
+            return;
+        }
+        ++engineRows_;
         Row row;
-        if (offset) row.rowid = statement.columnInt(0);
-        for (int c : moneyColumns)
+        row.fromEngine = true;
+        if (offset) {
+            row.rowid = statement.columnInt(0);
+            // A row added here after the first rows were read is shown once, where it was added.
+            if (!postedWhilePartial_.isEmpty() && postedWhilePartial_.contains(row.rowid)) continue;
+        }
+        for (int c : moneyColumns_)
             if (statement.valueType(c) == ValueType::Float) (void)Money::fromDouble(statement.columnDouble(c));
         row.offset = packed_.size();
         statement.packRow(offset, packed_);
         row.size = qint32(packed_.size() - row.offset);
-        for (int i = 0; i < kindUnknown.size();) {
-            const ValueType type = statement.valueType(kindUnknown[i] + offset);
+        for (int i = 0; i < kindUnknown_.size();) {
+            const ValueType type = statement.valueType(kindUnknown_[i] + offset);
             if (type == ValueType::Null) {
                 ++i;
                 continue;
             }
-            columns_[kindUnknown[i]].kind = kindOfValue(type);
-            kindUnknown.remove(i);
+            columns_[kindUnknown_[i]].kind = kindOfValue(type);
+            kindUnknown_.remove(i);
         }
         rows_.push_back(std::move(row));
+        ++read;
     }
+}
+
+void Query::fetchRows(qint64 count, bool notify) {
+    if (complete_ || !isActive()) return;
+    const int first = int(rows_.size());
+    if (notify) Q_EMIT rowsAboutToChange(RowChange::Fetch, first);
+    Statement statement(*connection_, engineSql_);
+    const qint64 passed = engineRows_;
+    engineRows_ = 0;
+    while (engineRows_ < passed && !complete_) {
+        if (statement.step())
+            ++engineRows_;
+        else
+            complete_ = true;
+    }
+    if (!complete_) readRows(statement, count);
+    if (notify) Q_EMIT rowsChanged(RowChange::Fetch, first);
+}
+
+void Query::fetchMore() {
+    fetchRows(std::clamp(engineRows_, kFirstBatch, kLargestBatch), true);
+}
+
+void Query::fetchAll() {
+    fetchRows(-1, true);
+}
+
+void Query::fetchUpTo(int row, bool notify) {
+    while (row >= int(rows_.size()) && canFetchMore())
+        fetchRows(std::clamp(std::max(engineRows_, qint64(row + 1) - qint64(rows_.size())), kFirstBatch, kLargestBatch),
+                  notify);
+}
+
+int Query::recordCount() const {
+    if (complete_) return int(rows_.size());
+    if (!engineCount_) {
+        Statement statement(*connection_, QStringLiteral("SELECT count(*) FROM (%1)").arg(countSql_));
+        engineCount_ = statement.step() ? statement.columnInt(0) : 0;
+    }
+    // The row being appended is not in the table yet.
+    return int(*engineCount_) + (state_ == Insert ? 1 : 0);
 }
 
 QVariant Query::valueAt(const Row& row, int column) const {
@@ -531,6 +615,8 @@ void Query::close() {
     current_ = -1;
     eof_ = true;
     modified_ = false;
+    complete_ = true;
+    engineCount_.reset();
     Q_EMIT rowsChanged(RowChange::Reset, -1);
     setState(Inactive);
     Q_EMIT currentRowChanged(-1);
@@ -573,6 +659,7 @@ void Query::first() {
 void Query::next() {
     requireActive();
     applyPendingChange();
+    if (current_ + 1 >= int(rows_.size())) fetchUpTo(current_ + 1);
     if (current_ + 1 < int(rows_.size())) {
         ++current_;
         eof_ = false;
@@ -585,6 +672,7 @@ void Query::next() {
 
 void Query::moveTo(int row) {
     requireActive();
+    if (row >= int(rows_.size())) fetchUpTo(row);
     if (row < 0 || row >= int(rows_.size()) || row == current_) return;
     applyPendingChange();
     // Posting may have re-read or dropped rows.
@@ -606,11 +694,13 @@ Field Query::field(const QString& name) {
 }
 
 QVariant Query::cell(int row, int column) const {
+    if (row >= int(rows_.size())) const_cast<Query*>(this)->fetchUpTo(row);
     if (row < 0 || row >= int(rows_.size()) || column < 0 || column >= columns_.size()) return {};
     return valueAt(rows_[row], column);
 }
 
 QString Query::displayText(int row, int column) const {
+    if (row >= int(rows_.size())) const_cast<Query*>(this)->fetchUpTo(row);
     if (row < 0 || row >= int(rows_.size()) || column < 0 || column >= columns_.size()) return {};
     return toText(valueAt(rows_[row], column), columns_[column].kind);
 }
@@ -704,6 +794,8 @@ void Query::post() {
         writeRow();
         if (afterWrite_) afterWrite_();
         action.commit();
+        engineCount_.reset();
+        if (state_ == Insert && !complete_) postedWhilePartial_.insert(rows_[current_].rowid);
     } catch (...) {
         // Nothing was written: the row is again what the operator typed.
         rows_[current_] = before;
@@ -753,7 +845,10 @@ void Query::writeRow() {
     }
     // Read the row back: the AutoNumber of a new row, defaults and computed columns.
     Row saved = fetchRow(rowid);
-    if (!saved.cells.isEmpty()) row = std::move(saved);
+    if (!saved.cells.isEmpty()) {
+        saved.fromEngine = row.fromEngine;
+        row = std::move(saved);
+    }
     Q_EMIT rowsChanged(RowChange::Update, current_);
 }
 
@@ -802,6 +897,9 @@ void Query::remove() {
     Statement statement(*connection_, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(table_));
     statement.bind(1, qlonglong(rows_[index].rowid));
     statement.step();
+    engineCount_.reset();
+    // The result read on later no longer holds the row: one row fewer to pass.
+    if (rows_[index].fromEngine && !complete_) --engineRows_;
     Q_EMIT rowsAboutToChange(RowChange::Remove, index);
     rows_.erase(rows_.begin() + index);
     Q_EMIT rowsChanged(RowChange::Remove, index);
@@ -817,6 +915,7 @@ void Query::refresh() {
     const qint64 keep = current_ >= 0 ? rows_[current_].rowid : 0;
     const int keepIndex = current_;
     load();
+    fetchUpTo(keepIndex, false);
     current_ = rows_.empty() ? -1 : std::min(std::max(keepIndex, 0), int(rows_.size()) - 1);
     if (keep != 0) {
         for (int i = 0; i < int(rows_.size()); ++i)

@@ -5,10 +5,12 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "db/JetDialect.h"
@@ -18,6 +20,7 @@ namespace db {
 
 class Connection;
 class Query;
+class Statement;
 
 // How a column is read, written and shown; taken from the column's declared type, or from its values when computed.
 enum class FieldKind { Text, Memo, Integer, AutoNumber, Money, Float, Date, Boolean };
@@ -30,7 +33,8 @@ struct ColumnInfo {
 };
 
 // What changed in a query's rows, for the grid models that show them.
-enum class RowChange { Reset, Insert, Remove, Update };
+// Fetch: rows read on from the engine were added at the end, from the row given on.
+enum class RowChange { Reset, Insert, Remove, Update, Fetch };
 
 // One column of the current row of a query.
 class Field {
@@ -64,9 +68,11 @@ private:
     int column_;
 };
 
-// The dataset of the views: an SQL text in the Jet dialect, its whole result in memory with a current row, and the
-// states inactive, browse, edit and insert. A plain select from one table can be changed and appended to; the
-// changed row is written back when it is posted.
+// The dataset of the views: an SQL text in the Jet dialect, its result with a current row, and the states inactive,
+// browse, edit and insert. A plain select from one table can be changed and appended to; the changed row is written
+// back when it is posted. The rows are read from the engine a batch at a time: the first batch when the query opens,
+// the rest when they are asked for (a move past the last row read, a grid scrolled on, sorted or exported), so a
+// large table shows at once; the row count is the whole result's all the same.
 class Query : public QObject {
     Q_OBJECT
 public:
@@ -96,7 +102,19 @@ public:
     bool isEditing() const { return state_ == Edit || state_ == Insert; }
     bool isReadOnly() const { return table_.isEmpty(); }
 
-    int recordCount() const { return int(rows_.size()); }
+    // The rows of the whole result, also those not read yet.
+    int recordCount() const;
+    // The rows read so far, kept in memory.
+    int fetchedCount() const { return int(rows_.size()); }
+    bool canFetchMore() const { return isActive() && !complete_; }
+    // Reads the next batch of rows, each batch as large as all read before it.
+    void fetchMore();
+    void fetchAll();
+    // When the text names no order of its own, the rows of a one-table select come ordered by this column (ties in
+    // the order the rows were added): a grid first sorted on it shows its first rows without reading the rest.
+    void setEngineOrder(const QString& column) { engineOrder_ = column; }
+    // The column the engine orders the rows by; empty when it does not.
+    const QString& orderedBy() const { return appliedOrder_; }
     bool isEmpty() const { return rows_.empty(); }
     bool eof() const { return eof_; }
     int currentRow() const { return current_; }
@@ -161,6 +179,7 @@ private:
     // cell is asked for. A row that is changed in memory holds its converted cells instead.
     struct Row {
         qint64 rowid = 0;
+        bool fromEngine = false;  // read from the result, not appended here
         qsizetype offset = 0;
         qint32 size = 0;
         QVector<QVariant> cells;
@@ -180,7 +199,12 @@ private:
     void requireActive() const;
     void requireWritable() const;
     void applyPendingChange();
-    void fetch(const jet::Translation& translation);
+    void prepareColumns(const Statement& statement);
+    // Reads up to `limit` rows (all when negative) from where the statement stands.
+    void readRows(Statement& statement, qint64 limit);
+    // Reads on from the first row not read yet: the text runs again and passes the rows it gave before.
+    void fetchRows(qint64 count, bool notify);
+    void fetchUpTo(int row, bool notify = true);
     Row fetchRow(qint64 rowid);
     void writeRow();
     void setState(State state);
@@ -192,6 +216,17 @@ private:
     QVector<ColumnInfo> columns_;
     QHash<QString, int> columnByName_;  // lower-case name to index
     std::vector<Row> rows_;
+    QString engineSql_;      // what the rows are read with
+    QString countSql_;       // the result's row count
+    int rowidColumn_ = 0;    // 1 when the engine's rows start with the rowid
+    qint64 engineRows_ = 0;  // rows of the result passed so far
+    bool complete_ = true;   // every row of the result read
+    QVector<int> kindUnknown_;
+    QVector<int> moneyColumns_;
+    QSet<qint64> postedWhilePartial_;  // rows this query added that the rest of the result may hold again
+    mutable std::optional<qint64> engineCount_;
+    QString engineOrder_;
+    QString appliedOrder_;
     QByteArray packed_;
     int current_ = -1;
     bool eof_ = true;

@@ -209,6 +209,11 @@ CREATE TABLE TSlip (
 );
 CREATE INDEX TSlip_Sheet ON TSlip (SheetId, Id);
 )SQL",
+    // 4: the catalogue's grid lists single titles before series: read in that order through an index, its first rows
+    // show without the engine reading every title.
+    R"SQL(
+CREATE INDEX TCdResource_Series ON TCdResource (SitComYesOrNo);
+)SQL",
 };
 static_assert(sizeof(kUpgrades) / sizeof(kUpgrades[0]) == kSchemaVersion, "one upgrade per version");
 

@@ -69,6 +69,9 @@ TCdResourceFm::TCdResourceFm(QWidget* parent) : TGridFatherFm(parent), catalogue
     options.sorting = true;
     options.groupPanel = true;
     GridMain->setOptions(options);
+    // The grid's first sort is the order the engine reads the titles in (through an index), so a large catalogue
+    // shows its first rows without reading every title.
+    Q->setEngineOrder(QStringLiteral("SitComYesOrNo"));
     GridMain->sortBy(QStringLiteral("SitComYesOrNo"), Qt::AscendingOrder);
     GridMain->setMinimumHeight(160);
 

@@ -28,21 +28,28 @@ DiscLookup::DiscLookup(db::Connection& connection) : connection_(connection) {}
 
 DiscLookup::DiscLookup() : DiscLookup(db::Connection::shared()) {}
 
-// Whether none, one or several titles match is all the lookup needs: one pass that stops at the second.
+// Whether none, one or several titles match is all the lookup needs: one pass that stops at the second. The pass
+// reads the index of the numbers (or names) alone, not the whole rows of every title; the first match is then read
+// by its key.
 Matches DiscLookup::byNumber(const QString& text) {
-    return matchesOf(db::Sql(connection_, "select " TITLE_COLUMNS " from TCdResource where CountId like ? limit 2",
-                             u'*' + text + u'*'));
+    return matchesOf(
+        db::Sql(connection_, "select ID from TCdResource where CountId like ? limit 2", u'*' + text + u'*'));
 }
 
 Matches DiscLookup::byName(const QString& text) {
-    return matchesOf(db::Sql(connection_, "select " TITLE_COLUMNS " from TCdResource where CdName like ? limit 2",
-                             u'*' + text + u'*'));
+    return matchesOf(
+        db::Sql(connection_, "select ID from TCdResource where CdName like ? limit 2", u'*' + text + u'*'));
 }
 
 Matches DiscLookup::matchesOf(db::Sql&& q) {
     Matches matches;
+    qint64 firstId = 0;
     while (q.next()) {
-        if (matches.count++ == 0) matches.first = titleOf(q);
+        if (matches.count++ == 0) firstId = q.integer(0);
+    }
+    if (matches.count > 0) {
+        // The title cannot go between the two reads: one thread, one connection, nothing written in between.
+        if (const std::optional<Title> first = byId(firstId)) matches.first = *first;
     }
     return matches;
 }
@@ -54,9 +61,12 @@ std::optional<Title> DiscLookup::byId(qint64 id) {
 }
 
 QString DiscLookup::listSql(const QString& number, const QString& name) {
+    // The matching keys are found in the index of the numbers (or names) alone; only the titles found are read whole.
     if (!number.isEmpty())
-        return QStringLiteral("select * from TCdResource Where CountId like") + jet::containsPattern(number);
-    return QStringLiteral("select * from TCdResource Where CdName like") + jet::containsPattern(name);
+        return QStringLiteral("select * from TCdResource Where ID in (select ID from TCdResource where CountId like") +
+               jet::containsPattern(number) + u')';
+    return QStringLiteral("select * from TCdResource Where ID in (select ID from TCdResource where CdName like") +
+           jet::containsPattern(name) + u')';
 }
 
 }  // namespace rental

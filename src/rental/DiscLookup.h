@@ -44,7 +44,7 @@ public:
     static QString listSql(const QString& number, const QString& name);
 
 private:
-    static Matches matchesOf(db::Sql&& q);
+    Matches matchesOf(db::Sql&& q);
     db::Connection& connection_;
 };
 

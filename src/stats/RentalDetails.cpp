@@ -1,6 +1,6 @@
 #include "stats/RentalDetails.h"
 
-#include "db/Query.h"
+#include "db/Sql.h"
 
 namespace stats {
 
@@ -11,21 +11,19 @@ QString RentalDetails::listSql(const Period& period) {
            periodCondition(QStringLiteral("OccurDate"), period) + QStringLiteral(" order by OccurDate,ID");
 }
 
-DetailTotals RentalDetails::totals(const db::Query& list) {
+DetailTotals RentalDetails::totals(db::Connection& connection, const Period& period) {
+    // Each price is rounded to 1/10000 yuan before it is added, so that the sum is exact; the period is its first day
+    // and the day before the day after its last, as in the list.
+    db::Sql q(connection,
+              "select count(*), sum(case when Back=1 then round(RentPrice*10000) else 0 end), "
+              "sum(case when Back=1 then 0 else round(RentPrice*10000) end) "
+              "from TRentList where OccurDate>=? and OccurDate<?",
+              period.start, period.end.addDays(1));
     DetailTotals totals;
-    totals.itemCount = list.recordCount();
-    const int back = list.columnIndex(QStringLiteral("backvalue"));
-    const int price = list.columnIndex(QStringLiteral("RentPrice"));
-    const QString yes = QStringLiteral("是");
-    for (int row = 0; row < list.recordCount(); ++row) {
-        // A price is shown in its shortest exact form, so its text reads back to the same amount.
-        db::Money amount;
-        if (!db::Money::tryParse(list.displayText(row, price), &amount)) amount = db::Money();
-        if (list.displayText(row, back) == yes)
-            totals.collected += amount;
-        else
-            totals.outstanding += amount;
-    }
+    if (!q.next()) return totals;
+    totals.itemCount = q.integer(0);
+    totals.collected = db::Money::fromUnits(q.integer(1));
+    totals.outstanding = db::Money::fromUnits(q.integer(2));
     return totals;
 }
 

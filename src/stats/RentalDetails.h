@@ -6,7 +6,7 @@
 #include "stats/ReportPeriod.h"
 
 namespace db {
-class Query;
+class Connection;
 }
 
 namespace stats {
@@ -23,8 +23,8 @@ class RentalDetails {
 public:
     // The list of the period's items in the order lent, with the flag "是" or "否" for back.
     static QString listSql(const Period& period);
-    // Adds up the rows of an open list exactly, as they are shown.
-    static DetailTotals totals(const db::Query& list);
+    // Adds up the period's items exactly, the rows the list shows, without reading the list's rows one by one.
+    static DetailTotals totals(db::Connection& connection, const Period& period);
 };
 
 }  // namespace stats

@@ -62,7 +62,10 @@ DataGrid::DataGrid(db::Query* query, const QString& name, QWidget* parent) : QFr
         if (header_->isPressed() && section < userSized_.size()) userSized_[section] = true;
         spreadSpareWidth();
     });
-    connect(model_, &QAbstractItemModel::rowsInserted, this, [this] { followQuery(model_->query()->currentRow()); });
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [this] {
+        // Rows read on as the operator scrolls leave the view where he scrolled it.
+        if (!model_->fetchingRows()) followQuery(model_->query()->currentRow());
+    });
     connect(header_, &QHeaderView::sectionClicked, this, &DataGrid::onHeaderClicked);
     connect(panel_, &GroupPanel::columnDropped, this, [this](int column) {
         model_->groupByColumn(column);
@@ -82,6 +85,8 @@ void DataGrid::setColumns(const QVector<GridColumn>& columns) {
 }
 
 QVector<QModelIndex> DataGrid::shownRows(int limit) const {
+    // Every row is what the operator sees as he scrolls on: the rows not read yet are read now.
+    if (limit < 0) model_->fetchAllRows();
     QVector<QModelIndex> rows;
     const auto full = [&] { return limit >= 0 && rows.size() >= limit; };
     const int top = model_->rowCount();

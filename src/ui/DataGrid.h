@@ -47,7 +47,8 @@ public:
     QStyleOptionViewItem cellStyle(const QModelIndex& index) const;
 
     // What the operator sees: the rows in the shown order (the rows of each group in turn, without the group
-    // headings), the visible columns from left to right, and a cell's text as shown (a tick as "是" or "否").
+    // headings; all of them, read to the end, unless a limit is given, which looks only at rows read so far), the
+    // visible columns from left to right, and a cell's text as shown (a tick as "是" or "否").
     QVector<QModelIndex> shownRows(int limit = -1) const;
     QVector<int> shownColumns() const;
     QString shownText(const QModelIndex& row, int column) const;

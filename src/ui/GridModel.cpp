@@ -35,19 +35,47 @@ ColumnCells GridModel::cellsOf(int queryColumn) const {
     // Each cell is converted once, not at every comparison of the sort.
     ColumnCells cells;
     cells.kind = query_->columns()[queryColumn].kind;
-    cells.values.resize(size_t(query_->recordCount()));
+    cells.values.resize(size_t(query_->fetchedCount()));
     for (int row = 0; row < int(cells.values.size()); ++row) cells.values[size_t(row)] = query_->cell(row, queryColumn);
     return cells;
 }
 
 void GridModel::rebuild() {
     resolveColumns();
-    const int sc = sortColumn_ >= 0 ? queryColumn_.value(sortColumn_, -1) : -1;
+    const int sc = sortColumn_ >= 0 && !sortedByQuery() ? queryColumn_.value(sortColumn_, -1) : -1;
     const int gc = groupColumn_ >= 0 ? queryColumn_.value(groupColumn_, -1) : -1;
+    // A sort or a grouping arranges every row of the result.
+    if (sc >= 0 || gc >= 0) {
+        rebuilding_ = true;
+        struct Done {
+            bool& flag;
+            ~Done() { flag = false; }
+        } done{rebuilding_};
+        query_->fetchAll();
+    }
     const ColumnCells sortCells = sc >= 0 ? cellsOf(sc) : ColumnCells{};
     const ColumnCells groupCells = gc >= 0 ? cellsOf(gc) : ColumnCells{};
-    arrangement_.arrange(query_->recordCount(), sc >= 0 ? &sortCells : nullptr, sortOrder_,
+    arrangement_.arrange(query_->fetchedCount(), sc >= 0 ? &sortCells : nullptr, sortOrder_,
                          gc >= 0 ? &groupCells : nullptr);
+}
+
+bool GridModel::sortedByQuery() const {
+    if (sortColumn_ < 0 || sortColumn_ >= columns_.size() || sortOrder_ != Qt::AscendingOrder) return false;
+    const QString& order = query_->orderedBy();
+    return !order.isEmpty() && columns_[sortColumn_].fieldName.compare(order, Qt::CaseInsensitive) == 0;
+}
+
+bool GridModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && !isGrouped() && query_->canFetchMore();
+}
+
+void GridModel::fetchMore(const QModelIndex& parent) {
+    if (!canFetchMore(parent)) return;
+    guarded([&] { query_->fetchMore(); });
+}
+
+void GridModel::fetchAllRows() {
+    if (query_->canFetchMore()) query_->fetchAll();
 }
 
 void GridModel::sortByColumn(int column, Qt::SortOrder order) {
@@ -279,6 +307,7 @@ void GridModel::onAboutToChange(db::RowChange change, int row) {
             break;
         }
         case db::RowChange::Update:
+        case db::RowChange::Fetch:
             break;
     }
 }
@@ -310,6 +339,24 @@ void GridModel::onChanged(db::RowChange change, int row) {
                 endRemoveRows();
             }
             break;
+        case db::RowChange::Fetch: {
+            if (rebuilding_) break;
+            const int added = query_->fetchedCount() - row;
+            if (added <= 0) break;
+            if (isGrouped() || (sortColumn_ >= 0 && !sortedByQuery())) {
+                beginResetModel();
+                rebuild();
+                endResetModel();
+                break;
+            }
+            fetchingRows_ = true;
+            const int shown = int(arrangement_.order().size());
+            beginInsertRows({}, shown, shown + added - 1);
+            for (int r = row; r < row + added; ++r) arrangement_.appendRow(r);
+            endInsertRows();
+            fetchingRows_ = false;
+            break;
+        }
         case db::RowChange::Update: {
             if (row == query_->currentRow() && !query_->isEditing()) gridEdit_ = false;
             const QModelIndex first = indexOfSourceRow(row, 0);

@@ -64,6 +64,15 @@ public:
     void clearGridEdit() { gridEdit_ = false; }
     // Between the query's notice of a row change and its completion.
     bool changingRows() const { return changingRows_; }
+    // While rows read on from the query are being added at the end.
+    bool fetchingRows() const { return fetchingRows_; }
+    // Reads the query's remaining rows into the grid.
+    void fetchAllRows();
+    // The query's order already is the sort's (its first rows come sorted): the grid needs not read every row.
+    bool sortedByQuery() const;
+
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -98,6 +107,8 @@ private:
     bool editable_ = false;
     bool gridEdit_ = false;
     bool changingRows_ = false;
+    bool fetchingRows_ = false;
+    bool rebuilding_ = false;  // reads on inside a rebuild are arranged by the rebuild itself
 };
 
 }  // namespace ui

@@ -49,6 +49,9 @@ TEST_F(SchemaVersionTest, AnOlderFileGainsTheNewTablesWhenOpenedAndKeepsItsRows)
     connection.open(path);
     EXPECT_EQ(db::schemaVersion(connection), db::kSchemaVersion);
     for (const db::AddedTable& added : db::kAddedTables) EXPECT_TRUE(hasTable(connection, added.name)) << added.name;
+    // The indexes of the later versions come with the tables.
+    EXPECT_TRUE(db::exists(connection, "SELECT 1 FROM sqlite_master WHERE type='index' AND name=?",
+                           QStringLiteral("TCdResource_Series")));
     EXPECT_TRUE(db::exists(connection, "SELECT 1 FROM TAuthority WHERE UserName=? AND Passward=?",
                            QStringLiteral("超级用户"), QStringLiteral("123456")));
     db::run(connection, "INSERT INTO TMoneyJournal (Kind, Amount) VALUES (?, ?)", QStringLiteral("租金收入"),
