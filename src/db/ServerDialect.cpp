@@ -178,6 +178,23 @@ QStringList createTable(const QString& sql) {
 
 }  // namespace
 
+// Whether a "+" written after the text so far is a sign rather than an addition: it follows an operator, an opening
+// bracket, a comma or a keyword that starts an expression.
+bool unaryAt(const QString& before) {
+    int end = before.size();
+    while (end > 0 && before[end - 1].isSpace()) --end;
+    if (end == 0) return true;
+    const QChar last = before[end - 1];
+    if (QStringLiteral("(=,<>").contains(last)) return true;
+    if (!isIdentifierPart(last)) return false;
+    int start = end;
+    while (start > 0 && isIdentifierPart(before[start - 1])) --start;
+    static const QStringList keywords{QStringLiteral("and"), QStringLiteral("or"),   QStringLiteral("where"),
+                                      QStringLiteral("on"),  QStringLiteral("not"),  QStringLiteral("select"),
+                                      QStringLiteral("by"),  QStringLiteral("when"), QStringLiteral("then")};
+    return keywords.contains(before.mid(start, end - start).toLower());
+}
+
 Translated statement(const QString& sql) {
     Translated out;
     QString& t = out.sql;
@@ -195,6 +212,9 @@ Translated statement(const QString& sql) {
             i = end < 0 ? sql.size() : end;
         } else if (c == u'?') {
             t += u'$' + QString::number(++out.parameters);
+            ++i;
+        } else if (c == u'+' && i + 1 < sql.size() && isIdentifierStart(sql[i + 1]) && unaryAt(t)) {
+            // "+column" keeps the file engine off an index; the server has no such operator on text.
             ++i;
         } else if (isIdentifierStart(c) && (i == 0 || !isIdentifierPart(sql[i - 1]))) {
             int end = i;

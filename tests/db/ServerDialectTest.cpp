@@ -34,6 +34,11 @@ TEST(ServerDialect, StatementsKeepTheirMeaning) {
         {"select 1 where a NOT like 'x*'", "select 1 where a !~~~ 'x*'", 0, {}},
         {"select 1 from T where a = ? COLLATE NOCASE", "select 1 from T where a = $1 ", 1, {}},
         {"select ifnull(a, 0) from T", "select coalesce(a, 0) from T", 0, {}},
+        // The file engine's index hint goes; an addition stays.
+        {"select a + b, c+1 from T where +o.Back = 0 AND +BackStatus = ? and (+x = y) order by +z",
+         "select a + b, c+1 from T where o.Back = 0 AND BackStatus = $1 and (x = y) order by z",
+         1,
+         {}},
         // Inside quotes nothing changes: a question mark, now() and like are text there.
         {"select 'now() like ?' from T where b = ?", "select 'now() like ?' from T where b = $1", 1, {}},
         {"select 'it''s ?' from T", "select 'it''s ?' from T", 0, {}},

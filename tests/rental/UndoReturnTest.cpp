@@ -20,7 +20,7 @@ protected:
     QStringList books() {
         const journal::DayFigures day = journal::CashUp(connection(), kNow.date(), {}).read();
         QStringList rows = snapshot();
-        db::Sql sum(connection(), "select total(Amount) from TMoneyJournal");
+        db::Sql sum(connection(), "select coalesce(sum(Amount), 0) from TMoneyJournal");
         rows << QStringLiteral("drawer %1 noncash %2 held %3 sum %4")
                     .arg(day.drawerTotal.toString(), day.nonCashTotal.toString(), day.depositsHeld.toString(),
                          sum.next() ? sum.money(0).toString() : QString());
