@@ -71,6 +71,7 @@ QStringList cashUpSlipLines(const CashUpSheet& sheet, int width) {
     lines += pair(QStringLiteral("状态:"), f.closing ? QStringLiteral("已结账") : QStringLiteral("未结账"), width);
     if (f.closing) lines += pair(f.closing->closedBy, db::dates::toDisplay(f.closing->closedAt), width);
     lines << rule(width);
+    if (f.kinds.isEmpty()) lines << centred(QStringLiteral("(当日无款项)"), width);
     for (const KindTotal& k : f.kinds)
         lines += pair(QStringLiteral("%1%2 %3笔")
                           .arg(k.kind, k.movesCash ? QString() : QStringLiteral("(不涉现金)"))

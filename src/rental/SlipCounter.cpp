@@ -104,6 +104,10 @@ void giveReturnSlip(QWidget* parent, const std::optional<ReturnSlipFacts>& facts
 }
 
 void reprintLastSlip(QWidget* parent, qint64 sheetId) {
+    if (sheetId == 0) {
+        MyMessageBox(mkNotice, QString::fromUtf8(kNoSheetChosen));
+        return;
+    }
     const std::optional<Slip> slip = SlipMaker().lastSlip(sheetId);
     if (!slip) {
         MyMessageBox(mkNotice, QString::fromUtf8(kNoSlipYet));

@@ -16,6 +16,7 @@ using ui::kSlipNotPrinted;
 inline constexpr const char* kNoPrinter = "没有可用的打印机,凭条未打印,可在光盘出租界面用“打印凭条”重印或输出PDF。";
 inline constexpr const char* kAskPrint = "是否打印凭条?";
 inline constexpr const char* kNoSlipYet = "此笔业务还没有凭条。";
+inline constexpr const char* kNoSheetChosen = "请先在列表中选择一笔出租业务。";
 
 // The lending slip of a confirmed sheet (items: those lent on a continued sheet in this visit; empty for a new
 // sheet). Nothing when a continued sheet lent nothing new.

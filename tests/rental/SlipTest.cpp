@@ -251,6 +251,12 @@ TEST_F(SlipTest, AKeptSlipIsReprintedAsItWasMade) {
 }
 
 TEST_F(SlipTest, TheDeskReprintsTheSelectedSheetsLastSlipAndItsPdfIsWritten) {
+    {
+        TCdRentBackFm empty;
+        messages->expect(mkNotice, QStringLiteral("请先在列表中选择一笔出租业务。"));
+        empty.BtnPrintSlip->click();
+        messages->verifyDone();
+    }
     const qint64 bare = walkInSheet("10", {{"P1", 2}}, 0);
     TCdRentBackFm desk;
     ASSERT_EQ(desk.Q->field("ID").asInteger(), bare);
