@@ -7,8 +7,8 @@
 #include "common/Guard.h"
 #include "common/Modal.h"
 #include "settings/SettingsValues.h"
-#include "settings/TSlipSettingFm.h"
 #include "settings/TSetOverduePolicyFm.h"
+#include "settings/TSlipSettingFm.h"
 #include "ui/DockArea.h"
 
 TcdsetFm::TcdsetFm(QWidget* parent) : QWidget(parent) {
@@ -27,9 +27,8 @@ TcdsetFm::TcdsetFm(QWidget* parent) : QWidget(parent) {
     PanelSetting->setFrameShape(QFrame::StyledPanel);
 
     auto* column = new QVBoxLayout;
-    for (QPushButton* button :
-         {PersonManage, typemanage, Chargemanage, MortagageManage, TimeManage, CycleManage, OverdueManage,
-          SlipManage}) {
+    for (QPushButton* button : {PersonManage, typemanage, Chargemanage, MortagageManage, TimeManage, CycleManage,
+                                OverdueManage, SlipManage}) {
         button->setMinimumHeight(36);
         button->setMinimumWidth(120);
         column->addWidget(button);

@@ -19,11 +19,11 @@
 #include "db/Sql.h"
 #include "rental/RentalTestSupport.h"
 #include "rental/SlipCounter.h"
-#include "ui/SlipPrint.h"
-#include "ui/SlipText.h"
 #include "rental/Slips.h"
 #include "rental/TCdRentBackFm.h"
 #include "rental/TCdRentListFm.h"
+#include "ui/SlipPrint.h"
+#include "ui/SlipText.h"
 #include "ui/TSlipPreviewFm.h"
 
 using rental_tests::ShopTest;
