@@ -17,7 +17,8 @@ struct ShopSize {
 };
 
 // Fills a fresh database with the large shop: titles (one in ten a series), rental sheets of five items each (one
-// in twenty still open, one in four a member's) and their items, and the members.
+// in four a member's) lent day after day up to yesterday, their items, and the members. Only the newest sheets are
+// open, a fixed count of them whatever the size, as in a shop where discs come back within weeks.
 void fillShop(db::Connection& connection, const ShopSize& size);
 
 // The median of a few timed runs, in the unit they were taken in.

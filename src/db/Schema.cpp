@@ -214,6 +214,10 @@ CREATE INDEX TSlip_Sheet ON TSlip (SheetId, Id);
     R"SQL(
 CREATE INDEX TCdResource_Series ON TCdResource (SitComYesOrNo);
 )SQL",
+    // 5: the stock in the shop, a figure of every statistics period, is summed from an index of the stock alone.
+    R"SQL(
+CREATE INDEX TCdResource_Stock ON TCdResource (stock);
+)SQL",
 };
 static_assert(sizeof(kUpgrades) / sizeof(kUpgrades[0]) == kSchemaVersion, "one upgrade per version");
 

@@ -18,7 +18,7 @@ ScanOutcome CounterScan::scan(const QString& code) {
         // off the index of the out flag, which it would otherwise take for as selective.
         db::Sql out(connection_,
                     "SELECT l.ID, l.Id_RentOperation FROM TRentList l JOIN TRentOperation o ON o.ID = "
-                    "l.Id_RentOperation WHERE l.CdCountId_TCdResource = ? AND +l.Back = 0 AND +o.BackStatus = ? "
+                    "l.Id_RentOperation WHERE l.CdCountId_TCdResource = ? AND +l.Back = 0 AND o.BackStatus = ? "
                     "ORDER BY l.OccurDate, l.ID LIMIT 1",
                     outcome.code, vocab::no());
         if (out.next()) {
@@ -51,9 +51,10 @@ ScanOutcome CounterScan::scan(const QString& code) {
         outcome.kind = ScanOutcome::Member;
         outcome.openSheets = int(db::integerOf(
             connection_,
-            // Through the member's own sheets, not every open one.
-            "SELECT count(*) FROM TRentOperation WHERE +BackStatus = ? AND RentPerson = ? AND PersonId = ?",
-            vocab::no(), vocab::memberRenter(), outcome.code));
+            // Plain columns, so that the database server takes the text too: the engine reads the member's own sheets
+            // or the open ones' index, never every sheet.
+            "SELECT count(*) FROM TRentOperation WHERE BackStatus = ? AND RentPerson = ? AND PersonId = ?", vocab::no(),
+            vocab::memberRenter(), outcome.code));
     }
     return outcome;
 }

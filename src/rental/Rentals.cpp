@@ -577,7 +577,7 @@ MemberStanding Rentals::standing(const QString& memberId) {
     db::Sql out(connection_,
                 "SELECT count(*), min(l.OccurDate), sum(CASE WHEN l.OccurDate < ? THEN 1 ELSE 0 END) FROM "
                 "TRentOperation o JOIN TRentList l ON l.Id_RentOperation = o.ID WHERE o.PersonId = ? AND "
-                "o.RentPerson = ? AND +o.BackStatus = ? AND +l.Back = 0",
+                "o.RentPerson = ? AND o.BackStatus = ? AND +l.Back = 0",
                 overdueBefore, memberId, memberRenter(), vocab::no());
     if (out.next()) {
         standing.out = int(out.integer(0));
@@ -599,7 +599,7 @@ QVector<OverdueDisc> Rentals::overdueDiscs(const QString& memberId) {
     const QDate overdueBefore = db::Clock::today().addDays(-ShopSettings(connection_).timeLimit());
     db::Sql q(connection_,
               "SELECT l.CdCountId_TCdResource, l.CdName_TCdResource, l.OccurDate FROM TRentOperation o JOIN TRentList "
-              "l ON l.Id_RentOperation = o.ID WHERE o.PersonId = ? AND o.RentPerson = ? AND +o.BackStatus = ? AND "
+              "l ON l.Id_RentOperation = o.ID WHERE o.PersonId = ? AND o.RentPerson = ? AND o.BackStatus = ? AND "
               "+l.Back = 0 AND +l.OccurDate < ? ORDER BY l.OccurDate, l.ID",
               memberId, memberRenter(), vocab::no(), overdueBefore);
     while (q.next()) discs.append(OverdueDisc{q.text(0), q.text(1), q.date(2)});

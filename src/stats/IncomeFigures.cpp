@@ -42,14 +42,13 @@ RentalFigures IncomeFigures::rentals() const {
 }
 
 TitleFigures IncomeFigures::titles() const {
-    db::Sql q(connection_,
-              "select sum(stock), sum(case when BuyDate>=? and BuyDate<? then round(BuyPrice*10000) else 0 end) "
-              "from TCdResource",
-              period_.start, period_.end.addDays(1));
+    // Two reads, each through an index made for it: the stock of every title from the narrow index of the stock
+    // alone, the period's purchases from the range of their dates. One pass over every title for both read far more.
     TitleFigures figures;
-    if (!q.next()) return figures;
-    figures.remainCount = q.integer(0);
-    figures.purchases = moneyOf(q, 1);
+    figures.remainCount = db::integerOf(connection_, "select sum(stock) from TCdResource");
+    figures.purchases = db::Money::fromUnits(
+        db::integerOf(connection_, "select sum(round(BuyPrice*10000)) from TCdResource where BuyDate>=? and BuyDate<?",
+                      period_.start, period_.end.addDays(1)));
     return figures;
 }
 

@@ -174,10 +174,11 @@ TEST(CashUpSchemaTest, AFileOfTheJournalsFirstVersionGainsTheCashUpTable) {
         db::Connection raw;
         raw.create(path);
         // What versions 2 and later added, taken away again.
-        raw.execEngine(QStringLiteral(
-            "DROP TABLE TCashUp; DROP INDEX TRentOperation_Held; DROP INDEX TRentOperation_Person; "
-            "DROP TABLE TShopOption; DROP TABLE TReturnLog; DROP TABLE TSlip; DROP INDEX TCdResource_Series; "
-            "PRAGMA user_version = 1;"));
+        raw.execEngine(
+            QStringLiteral("DROP TABLE TCashUp; DROP INDEX TRentOperation_Held; DROP INDEX TRentOperation_Person; "
+                           "DROP TABLE TShopOption; DROP TABLE TReturnLog; DROP TABLE TSlip; DROP INDEX "
+                           "TCdResource_Series; DROP INDEX TCdResource_Stock; "
+                           "PRAGMA user_version = 1;"));
     }
     db::Connection connection;
     connection.open(path);
