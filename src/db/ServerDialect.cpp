@@ -178,6 +178,24 @@ QStringList createTable(const QString& sql) {
 
 }  // namespace
 
+namespace {
+// Whether a + that comes after this text stands before an operand (a sign), not between two.
+bool isUnaryPlus(const QString& before) {
+    const QString text = before.trimmed();
+    if (text.isEmpty()) return true;
+    const QChar last = text.back();
+    if (QStringLiteral("(,=<>").contains(last)) return true;
+    if (!isIdentifierPart(last)) return false;
+    int start = text.size();
+    while (start > 0 && isIdentifierPart(text[start - 1])) --start;
+    static const QStringList keywords = {QStringLiteral("and"),  QStringLiteral("or"),   QStringLiteral("where"),
+                                         QStringLiteral("on"),   QStringLiteral("not"),  QStringLiteral("select"),
+                                         QStringLiteral("when"), QStringLiteral("then"), QStringLiteral("else"),
+                                         QStringLiteral("by")};
+    return keywords.contains(text.mid(start).toLower());
+}
+}  // namespace
+
 Translated statement(const QString& sql) {
     Translated out;
     QString& t = out.sql;
@@ -195,6 +213,9 @@ Translated statement(const QString& sql) {
             i = end < 0 ? sql.size() : end;
         } else if (c == u'?') {
             t += u'$' + QString::number(++out.parameters);
+            ++i;
+        } else if (c == u'+' && isUnaryPlus(t) && i + 1 < sql.size() && isIdentifierStart(sql[i + 1])) {
+            // The file engine reads "+column" as "do not use an index for this"; on the server it is the column.
             ++i;
         } else if (isIdentifierStart(c) && (i == 0 || !isIdentifierPart(sql[i - 1]))) {
             int end = i;
@@ -328,6 +349,12 @@ END
 $$;
 CREATE OR REPLACE FUNCTION jet_not_like(value text, pattern text) RETURNS boolean
 LANGUAGE sql IMMUTABLE AS $$ SELECT NOT jet_like(value, pattern) $$;
+CREATE OR REPLACE FUNCTION orvane_total_step(running numeric, value numeric) RETURNS numeric
+LANGUAGE sql IMMUTABLE AS $$ SELECT running + coalesce(value, 0) $$;
+DO $$ BEGIN
+  CREATE AGGREGATE total(numeric) (SFUNC = orvane_total_step, STYPE = numeric, INITCOND = '0');
+EXCEPTION WHEN duplicate_function OR duplicate_object THEN NULL;
+END $$;
 DO $$ BEGIN
   CREATE OPERATOR ~~~ (LEFTARG = text, RIGHTARG = text, FUNCTION = jet_like);
   CREATE OPERATOR !~~~ (LEFTARG = text, RIGHTARG = text, FUNCTION = jet_not_like);

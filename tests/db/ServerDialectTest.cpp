@@ -37,6 +37,11 @@ TEST(ServerDialect, StatementsKeepTheirMeaning) {
         // Inside quotes nothing changes: a question mark, now() and like are text there.
         {"select 'now() like ?' from T where b = ?", "select 'now() like ?' from T where b = $1", 1, {}},
         {"select 'it''s ?' from T", "select 'it''s ?' from T", 0, {}},
+        // The file engine's "+column" (no index for it) is the column itself; a sum keeps its plus.
+        {"select 1 from T where a = ? AND +b = 0 and (+c < ?) and d = e + f and g = 1+h",
+         "select 1 from T where a = $1 AND b = 0 and (c < $2) and d = e + f and g = 1+h",
+         2,
+         {}},
         // A word that only starts like a keyword stays what it is.
         {"select likes, nowhere, unlike from T", "select likes, nowhere, unlike from T", 0, {}},
     };
