@@ -121,6 +121,11 @@ public:
     // connection until releaseMark. Always false for this connection's own mark and on the file.
     bool claimAbandonedMark(qint64 mark);
     void releaseMark(qint64 mark) noexcept;
+    // Whether another counter committed an action since the last call (told by the server, without a round trip);
+    // always false on the file, where this program is the only writer.
+    bool othersChanged();
+    // Tells the other counters that an action committed; it reaches them when the transaction it runs in commits.
+    void tellOthers();
 
 private:
     void execOnServer(const QString& sql);

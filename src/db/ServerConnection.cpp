@@ -30,7 +30,9 @@ QString serverName(PGconn* conn) {
     return QStringLiteral("%1/%2").arg(QString::fromUtf8(host ? host : ""), QString::fromUtf8(name ? name : ""));
 }
 
-constexpr const char* kSessionSetUp = "SET client_min_messages = warning; SET client_encoding = 'UTF8'";
+// Every counter listens on one channel; each committed action of another counter is a notification there.
+constexpr const char* kSessionSetUp =
+    "SET client_min_messages = warning; SET client_encoding = 'UTF8'; LISTEN orvane_changes";
 
 // Throws the server's message for a failed result. When the connection itself was lost (the server restarted, the
 // session was ended, the network went away), it is made again once, here: whatever the broken action wrote is gone
@@ -145,6 +147,21 @@ QByteArray scalarWith(PGconn* conn, const char* sql, qint64 value) {
     return cell;
 }
 }  // namespace
+
+bool Connection::othersChanged() {
+    if (!server_ || !PQconsumeInput(server_)) return false;
+    bool changed = false;
+    const int self = PQbackendPID(server_);
+    while (PGnotify* notice = PQnotifies(server_)) {
+        if (notice->be_pid != self) changed = true;
+        PQfreemem(notice);
+    }
+    return changed;
+}
+
+void Connection::tellOthers() {
+    if (server_) PQclear(execChecked(server_, "NOTIFY orvane_changes"));
+}
 
 int Connection::serverSession() const {
     return server_ ? PQbackendPID(server_) : 0;

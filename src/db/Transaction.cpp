@@ -38,6 +38,7 @@ void Transaction::commit() {
     // follows ran outside it. Nothing of it may count as done.
     if (connection_.serverSession() != session_)
         throw Error(QStringLiteral("与数据库服务器的连接中断过，这一操作没有完成，已全部撤销，请再做一次。"));
+    if (outermostOnServer_) connection_.tellOthers();
     connection_.execEngine(outermostOnServer_ ? QStringLiteral("COMMIT")
                                               : QStringLiteral("RELEASE ") + QString::fromLatin1(name_));
     done_ = true;

@@ -38,10 +38,8 @@ TEST_F(ServerChoiceTest, TheSettingComesBackAndThePasswordStaysOutOfSight) {
         const char* password;
         const char* quoted;  // as libpq reads it in the connection text
     } cases[] = {
-        {"plain", "password='plain'"},
-        {"a b", "password='a b'"},
-        {"it's", "password='it\\'s'"},
-        {"back\\slash", "password='back\\\\slash'"},
+        {"plain", "password='plain'"},           {"a b", "password='a b'"},
+        {"it's", "password='it\\'s'"},           {"back\\slash", "password='back\\\\slash'"},
         {"密码#*[\nx", "password='密码#*[\nx'"},
     };
     for (const Case& c : cases) {

@@ -1,14 +1,19 @@
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTest>
 #include <QVector>
 #include <chrono>
 #include <functional>
 #include <future>
 #include <thread>
 
+#include "app/Views.h"
 #include "db/Connection.h"
 #include "db/Errors.h"
 #include "db/Sql.h"
 #include "db/Transaction.h"
 #include "rental/RentalTestSupport.h"
+#include "rental/TCdRentBackFm.h"
 
 using rental::Refusal;
 using rental_tests::ShopTest;
@@ -205,6 +210,28 @@ TEST_F(CountersTogetherTest, AConnectionLostInTheMiddleOfAReturnLeavesNothingHal
     const rental::ReturnResult result = desk.applyReturn(desk.planReturn(sheet, {first, second}), {plan.due, false});
     EXPECT_TRUE(result.settled);
     EXPECT_EQ(stockOf("A1"), 3);
+}
+
+// Another counter lends and confirms: this counter's desk lists the new sheet and counts its disc within a second,
+// without anyone touching it.
+TEST_F(CountersTogetherTest, TheDeskFollowsAnotherCountersLendingWithinASecond) {
+    if (!database->onServer()) GTEST_SKIP() << "other counters exist only on a server";
+    addTitle("A1", "甲", 3);
+    startViews();
+    TCdRentBackFm* desk = views().cdRentBack;
+    ASSERT_EQ(desk->RecordCount->text(), QStringLiteral("0条"));
+    db::Connection other;
+    database->openAnother(other);
+    rental::Rentals counter(other);
+    counter.saveItem(0, walkIn, item("A1"));
+    counter.confirmNewSheet({QStringLiteral("超级用户"), walkIn, db::Money::fromInt(10), {}, {}, QStringLiteral("1")});
+
+    QElapsedTimer waited;
+    waited.start();
+    while (desk->NotBackCount->text() != QStringLiteral("1") && waited.elapsed() < 3000) QTest::qWait(20);
+    EXPECT_EQ(desk->NotBackCount->text(), QStringLiteral("1"));
+    EXPECT_EQ(desk->RecordCount->text(), QStringLiteral("1"));
+    EXPECT_LT(waited.elapsed(), 1000);
 }
 
 }  // namespace
