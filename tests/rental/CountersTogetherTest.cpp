@@ -147,7 +147,14 @@ TEST_F(CountersTogetherTest, ACountersUnconfirmedItemsAreItsOwn) {
         database->openAnother(killed);
         rental::Rentals(working).saveItem(0, walkIn, item("A1"));
         rental::Rentals(killed).saveItem(0, memberRenter("M1"), item("B1"));
+        const int killedSession = killed.serverSession();
         killed.close();
+        // The server ends the session a moment after the counter left.
+        for (int i = 0; i < 500 && db::integerOf(db::Connection::shared(),
+                                                 "select count(*) from pg_stat_activity where pid = cast(? as integer)",
+                                                 killedSession) > 0;
+             ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         const rental::Recovery recovery = rental::Rentals().recoverUnconfirmed();
         EXPECT_EQ(recovery.items, 1);
         EXPECT_EQ(stockOf("B1"), 5);
