@@ -1,11 +1,17 @@
 #include "app/Startup.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLibraryInfo>
+#include <QPushButton>
 #include <QScreen>
 #include <QTranslator>
+#include <QVBoxLayout>
+#include <memory>
 
 #include "app/SingleRun.h"
 #include "app/TDmFm.h"
@@ -15,9 +21,12 @@
 #include "app/Views.h"
 #include "app/WindowCall.h"
 #include "common/Guard.h"
+#include "common/Modal.h"
 #include "common/MyMessageBox.h"
 #include "common/Platform.h"
+#include "common/ServerChoice.h"
 #include "common/TProgessBarFm.h"
+#include "db/Errors.h"
 #include "rental/Rentals.h"
 
 void setUpApplication(QApplication& app) {
@@ -73,21 +82,66 @@ void bringWindowsToFront() {
     }
 }
 
-int runSession(QApplication& app) {
-    SingleRun run(databasePath());
-    if (!run.acquire()) {
-        // The running copy's window comes forward instead; only when it cannot be reached is the operator told.
-        if (WindowCall::askToRaise(databasePath())) return 0;
-        MyMessageBox(mkNotice, QStringLiteral("数据库%1正在被另一个已经运行的本系统使用,不能再启动一次!"
-                                              "请使用已经打开的窗口.")
-                                   .arg(databasePath()));
-        return 1;
+bool askRetryServer(const QString& reason) {
+    QDialog ask;
+    ask.setObjectName(QStringLiteral("TServerUnreachableFm"));
+    ask.setWindowTitle(QString::fromUtf8(kApplicationTitle));
+    auto* text = new QLabel(reason + QStringLiteral("\n\n请检查服务器和网络后重试,或退出程序."), &ask);
+    text->setObjectName(QStringLiteral("LabReason"));
+    text->setWordWrap(true);
+    auto* retry = new QPushButton(QStringLiteral("重试"), &ask);
+    retry->setObjectName(QStringLiteral("BtnRetry"));
+    retry->setDefault(true);
+    auto* leave = new QPushButton(QStringLiteral("退出"), &ask);
+    leave->setObjectName(QStringLiteral("BtnExit"));
+    QObject::connect(retry, &QPushButton::clicked, &ask, &QDialog::accept);
+    QObject::connect(leave, &QPushButton::clicked, &ask, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(retry);
+    buttons->addWidget(leave);
+    auto* layout = new QVBoxLayout(&ask);
+    layout->addWidget(text);
+    layout->addLayout(buttons);
+    return execModal(&ask) == QDialog::Accepted;
+}
+
+bool reachServer(TDmFm& dataModule) {
+    QString reason = dataModule.serverFailure();
+    while (!reason.isEmpty()) {
+        if (!askRetryServer(reason)) return false;
+        try {
+            dataModule.reopen();
+            reason.clear();
+        } catch (const db::Error& error) {
+            reason = error.message();
+        }
     }
-    WindowCall calls(databasePath());
-    calls.listen(bringWindowsToFront);
-    // Copies that a run killed in the middle left beside the database; nobody else writes there now.
-    removeLeftoverPartials(QFileInfo(databasePath()).absolutePath());
+    return true;
+}
+
+int runSession(QApplication& app) {
+    // Counters sharing a server each run a program of their own; one file is served by one program at a time.
+    const bool onServer = server_choice::load().has_value();
+    std::unique_ptr<SingleRun> run;
+    std::unique_ptr<WindowCall> calls;
+    if (!onServer) {
+        run = std::make_unique<SingleRun>(databasePath());
+        if (!run->acquire()) {
+            // The running copy's window comes forward instead; only when it cannot be reached is the operator told.
+            if (WindowCall::askToRaise(databasePath())) return 0;
+            MyMessageBox(mkNotice, QStringLiteral("数据库%1正在被另一个已经运行的本系统使用,不能再启动一次!"
+                                                  "请使用已经打开的窗口.")
+                                       .arg(databasePath()));
+            return 1;
+        }
+        calls = std::make_unique<WindowCall>(databasePath());
+        calls->listen(bringWindowsToFront);
+        // Copies that a run killed in the middle left beside the database; nobody else writes there now.
+        removeLeftoverPartials(QFileInfo(databasePath()).absolutePath());
+    }
     TDmFm dataModule;
+    if (onServer && !reachServer(dataModule)) return 1;
     if (Login() != 1) return 0;
     // Items a killed run left unconfirmed go back to stock and to their members before anyone can lend.
     guarded([] { rental::Rentals().recoverUnconfirmed(); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 #include "db/Connection.h"
 
@@ -8,12 +9,17 @@
 class TDmFm : public QObject {
     Q_OBJECT
 public:
-    // Opens data/discvault.mdb in the application folder; a failure is shown in the error box and the program
-    // goes on with the connection closed.
+    // Opens data/discvault.mdb in the application folder, or the database server the super user set; a failure is shown
+    // in the error box and the program goes on with the connection closed.
     explicit TDmFm(QObject* parent = nullptr);
     ~TDmFm() override;
 
     db::Connection& conn;
-    // Closes the connection and opens the file again (after a restore).
+    // Closes the connection and opens the file again (after a restore), or the server when one is set.
     void reopen();
+    // Why the set server could not be reached at creation; empty when it was (or no server is set).
+    const QString& serverFailure() const { return serverFailure_; }
+
+private:
+    QString serverFailure_;
 };

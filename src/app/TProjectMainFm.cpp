@@ -20,6 +20,7 @@
 #include "maintenance/MaintenanceActions.h"
 #include "settings/SettingsActions.h"
 #include "settings/TAuditLogFm.h"
+#include "settings/TServerSettingFm.h"
 #include "ui/DockArea.h"
 
 namespace {
@@ -172,6 +173,7 @@ TProjectMainFm::TProjectMainFm(QWidget* parent) : QMainWindow(parent) {
     MenuInitial = action("MenuInitial", "系统初始化");
     MenuAuthor = action("MenuAuthor", "权限管理");
     MenuAuditLog = action("MenuAuditLog", "操作日志");
+    MenuServer = action("MenuServer", "数据库服务器设置");
     MenuHelpdoc = action("MenuHelpdoc", "帮助文档");
     MenuAbout = action("MenuAbout", "关于软件");
     MenuAcess = action("MenuAcess", "访问网站");
@@ -189,6 +191,8 @@ TProjectMainFm::TProjectMainFm(QWidget* parent) : QMainWindow(parent) {
     maintain->addSeparator();
     maintain->addAction(MenuAuthor);
     maintain->addAction(MenuAuditLog);
+    maintain->addSeparator();
+    maintain->addAction(MenuServer);
     QMenu* help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
     help->addAction(MenuHelpdoc);
     help->addAction(MenuAbout);
@@ -227,6 +231,7 @@ TProjectMainFm::TProjectMainFm(QWidget* parent) : QMainWindow(parent) {
     connect(MenuInitial, &QAction::triggered, this, [this] { guarded([this] { showInitialisationDialog(this); }); });
     connect(MenuAuthor, &QAction::triggered, this, [this] { guarded([this] { showAuthorityWindow(this); }); });
     connect(MenuAuditLog, &QAction::triggered, this, [this] { guarded([this] { showAuditLog(); }); });
+    connect(MenuServer, &QAction::triggered, this, [this] { guarded([this] { showServerSetting(); }); });
     connect(MenuHelpdoc, &QAction::triggered, this, [] { guarded([] { openManual(); }); });
     connect(MenuAbout, &QAction::triggered, this, [this] {
         guarded([this] {
@@ -284,6 +289,15 @@ void TProjectMainFm::showAuditLog() {
     dockView(log);
     LabTitle->setText(QStringLiteral("操作日志"));
     LabExplain->setText(QStringLiteral("查看删除、取消、人员权限与设置的修改、备份、恢复和初始化等操作的记录."));
+}
+
+void TProjectMainFm::showServerSetting() {
+    if (CurrentAuthority != kSuperUser) {
+        MyMessageBox(mkNotice, QString::fromUtf8(kSuperUserOnlyText));
+        return;
+    }
+    TServerSettingFm setting(this);
+    execModal(&setting);
 }
 
 void TProjectMainFm::showEvent(QShowEvent* event) {

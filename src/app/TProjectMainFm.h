@@ -48,6 +48,7 @@ public:
     QAction* MenuInitial;
     QAction* MenuAuthor;
     QAction* MenuAuditLog;
+    QAction* MenuServer;
     QAction* MenuHelpdoc;
     QAction* MenuAbout;
     QAction* MenuAcess;
@@ -56,6 +57,7 @@ public:
     void selectModule(Module module);
     // "操作日志", for the super user only: the audit trail docked in the work area, read afresh.
     void showAuditLog();
+    void showServerSetting();
     // Docks a view into the work area (and brings a docked one to the front).
     void dockView(QWidget* view);
     // The views the composition root gives the window: each module's view, the view shown for a refused module

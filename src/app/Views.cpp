@@ -1,8 +1,13 @@
 #include "app/Views.h"
 
+#include <QApplication>
+#include <QTimer>
+#include <memory>
+
 #include "app/TDenyFm.h"
 #include "app/TProjectMainFm.h"
 #include "common/Guard.h"
+#include "db/Connection.h"
 #include "inventory/TCdResourceFm.h"
 #include "inventory/TQueryFm.h"
 #include "journal/TCashUpFm.h"
@@ -65,6 +70,25 @@ void createViews(TProjectMainFm* main) {
     main->setRefusalView(v.deny);
     main->setStartView(v.cdRentBack);
     connectViews(v);
+    followOtherCounters(v);
+}
+
+void followOtherCounters(const AppViews& v) {
+    if (!db::Connection::shared().isServer()) return;
+    // Another counter's committed action is told by the server; the desk's lists and counters follow within a
+    // second. While a dialog is open over the desk (a sheet, a question) the desk waits for it to close.
+    auto* timer = new QTimer(v.main);
+    timer->setObjectName(QStringLiteral("OtherCountersTimer"));
+    auto pending = std::make_shared<bool>(false);
+    QObject::connect(timer, &QTimer::timeout, v.cdRentBack, [desk = v.cdRentBack, pending] {
+        guarded([&] {
+            if (db::Connection::shared().othersChanged()) *pending = true;
+            if (!*pending || QApplication::activeModalWidget()) return;
+            *pending = false;
+            desk->followOtherCounters();
+        });
+    });
+    timer->start(400);
 }
 
 void connectViews(const AppViews& v) {

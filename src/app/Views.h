@@ -48,5 +48,7 @@ AppViews& views();
 void createViews(TProjectMainFm* main);
 // How the views tell each other what happened: each signal connected to the view that must follow.
 void connectViews(const AppViews& views);
+// On a server: the desk's lists and counters follow the other counters' committed actions within a second.
+void followOtherCounters(const AppViews& views);
 // Deletes every view and the main window (the end of a run, or of a test).
 void destroyViews();

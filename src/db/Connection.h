@@ -108,8 +108,24 @@ public:
     void setSchemaVersion(int version);
     // Whether a transaction is open on the server (the file engine opens one with its first savepoint).
     bool inServerTransaction() const;
+    // The server's session this connection speaks to (its process number); it changes when a lost connection was made
+    // again, and with it every transaction and session lock of the old one is gone. 0 on the file.
+    int serverSession() const;
     // The server connection, for the statements that run on it.
     pg_conn* requireServer() const;
+    // The mark of this counter's unconfirmed work: 0 on the file, which serves one counter; on a server a negative
+    // number drawn once from the sheets' own numbers (so never a sheet's), held by a session lock while this
+    // connection lives, so that several counters' unconfirmed items never mix.
+    qint64 counterMark();
+    // Whether the counter that held another mark is gone (its session lock is free); the mark is then held by this
+    // connection until releaseMark. Always false for this connection's own mark and on the file.
+    bool claimAbandonedMark(qint64 mark);
+    void releaseMark(qint64 mark) noexcept;
+    // Whether another counter committed an action since the last call (told by the server, without a round trip);
+    // always false on the file, where this program is the only writer.
+    bool othersChanged();
+    // Tells the other counters that an action committed; it reaches them when the transaction it runs in commits.
+    void tellOthers();
 
 private:
     void execOnServer(const QString& sql);
@@ -127,6 +143,8 @@ private:
     pg_conn* server_ = nullptr;
     mutable int serverChanges_ = 0;                       // rows the last statement on the server changed
     mutable QHash<quint64, ColumnOrigin> serverOrigins_;  // by table and column number, read once
+    qint64 counterMark_ = 0;                              // drawn on first use
+    int markSession_ = 0;                                 // the server session that holds its lock
     friend class Statement;
     QString path_;
     QByteArray key_;

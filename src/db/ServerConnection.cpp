@@ -30,15 +30,30 @@ QString serverName(PGconn* conn) {
     return QStringLiteral("%1/%2").arg(QString::fromUtf8(host ? host : ""), QString::fromUtf8(name ? name : ""));
 }
 
+// Every counter listens on one channel; each committed action of another counter is a notification there.
+constexpr const char* kSessionSetUp =
+    "SET client_min_messages = warning; SET client_encoding = 'UTF8'; LISTEN orvane_changes";
+
+// Throws the server's message for a failed result. When the connection itself was lost (the server restarted, the
+// session was ended, the network went away), it is made again once, here: whatever the broken action wrote is gone
+// with the old session's transaction, and the operator is told so and may do it again.
+[[noreturn]] void failOnServer(PGconn* conn, PGresult* result) {
+    const QString message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+    PQclear(result);
+    if (PQstatus(conn) != CONNECTION_BAD) throw Error(message.isEmpty() ? serverMessage(conn) : message);
+    PQreset(conn);
+    if (PQstatus(conn) != CONNECTION_OK)
+        throw Error(
+            QStringLiteral("与数据库服务器%1的连接中断，无法重新连接：%2").arg(serverName(conn), serverMessage(conn)));
+    PQclear(PQexec(conn, kSessionSetUp));
+    throw Error(QStringLiteral("与数据库服务器的连接中断过，已重新连接；刚才的操作没有完成，已全部撤销，请再做一次。"));
+}
+
 // Runs a text without parameters; returns the result to check, or throws the server's message.
 PGresult* execChecked(PGconn* conn, const QByteArray& sql) {
     PGresult* result = PQexec(conn, sql.constData());
     const ExecStatusType status = PQresultStatus(result);
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-        const QString message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
-        PQclear(result);
-        throw Error(message.isEmpty() ? serverMessage(conn) : message);
-    }
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) failOnServer(conn, result);
     return result;
 }
 
@@ -55,7 +70,7 @@ void Connection::openServer(const QString& connection) {
         throw Error(QStringLiteral("无法连接数据库服务器%1：%2").arg(name, reason));
     }
     try {
-        PQclear(execChecked(conn, "SET client_min_messages = warning; SET client_encoding = 'UTF8'"));
+        PQclear(execChecked(conn, kSessionSetUp));
     } catch (...) {
         PQfinish(conn);
         throw;
@@ -116,6 +131,72 @@ void Connection::closeServer() {
     PQfinish(server_);
     server_ = nullptr;
     serverOrigins_.clear();
+    counterMark_ = 0;
+}
+
+namespace {
+// Runs a one-value statement with one bigint parameter; the value of its first cell.
+QByteArray scalarWith(PGconn* conn, const char* sql, qint64 value) {
+    const QByteArray text = QByteArray::number(value);
+    const char* values[1] = {text.constData()};
+    const Oid types[1] = {kInt8};
+    PGresult* result = PQexecParams(conn, sql, 1, types, values, nullptr, nullptr, 0);
+    if (PQresultStatus(result) != PGRES_TUPLES_OK) failOnServer(conn, result);
+    const QByteArray cell = PQntuples(result) > 0 ? QByteArray(PQgetvalue(result, 0, 0)) : QByteArray();
+    PQclear(result);
+    return cell;
+}
+}  // namespace
+
+bool Connection::othersChanged() {
+    if (!server_ || !PQconsumeInput(server_)) return false;
+    bool changed = false;
+    const int self = PQbackendPID(server_);
+    while (PGnotify* notice = PQnotifies(server_)) {
+        if (notice->be_pid != self) changed = true;
+        PQfreemem(notice);
+    }
+    return changed;
+}
+
+void Connection::tellOthers() {
+    if (server_) PQclear(execChecked(server_, "NOTIFY orvane_changes"));
+}
+
+int Connection::serverSession() const {
+    return server_ ? PQbackendPID(server_) : 0;
+}
+
+qint64 Connection::counterMark() {
+    if (!server_) return 0;
+    // A connection made again after a loss holds no lock: the same mark is taken up again while nobody claimed it.
+    if (counterMark_ != 0 && markSession_ != serverSession()) {
+        if (scalarWith(server_, "SELECT pg_try_advisory_lock($1)", counterMark_) != "t") counterMark_ = 0;
+        markSession_ = serverSession();
+    }
+    if (counterMark_ == 0) {
+        PGresult* drawn = execChecked(server_, "SELECT nextval(pg_get_serial_sequence('trentoperation', 'id'))");
+        const qint64 number = QByteArray(PQgetvalue(drawn, 0, 0)).toLongLong();
+        PQclear(drawn);
+        // A session lock: it outlives every transaction of this connection and ends with it.
+        scalarWith(server_, "SELECT pg_advisory_lock($1)", -number);
+        counterMark_ = -number;
+        markSession_ = serverSession();
+    }
+    return counterMark_;
+}
+
+bool Connection::claimAbandonedMark(qint64 mark) {
+    if (!server_ || mark == 0 || mark == counterMark_) return false;
+    return scalarWith(server_, "SELECT pg_try_advisory_lock($1)", mark) == "t";
+}
+
+void Connection::releaseMark(qint64 mark) noexcept {
+    if (!server_ || mark == counterMark_) return;
+    try {
+        scalarWith(server_, "SELECT pg_advisory_unlock($1)", mark);
+    } catch (...) {
+    }
 }
 
 void Statement::prepareOnServer(const Connection& connection) {
@@ -171,11 +252,7 @@ void Statement::runOnServer() const {
     PGresult* result =
         PQexecParams(conn, text.constData(), int(values.size()), types.data(), pointers.data(), nullptr, nullptr, 0);
     const ExecStatusType status = PQresultStatus(result);
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-        const QString message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
-        PQclear(result);
-        throw Error(message.isEmpty() ? serverMessage(conn) : message);
-    }
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) failOnServer(conn, result);
     server_->serverChanges_ = QByteArray(PQcmdTuples(result)).toInt();
     result_ = result;
 }

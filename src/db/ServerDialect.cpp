@@ -178,22 +178,23 @@ QStringList createTable(const QString& sql) {
 
 }  // namespace
 
-// Whether a "+" written after the text so far is a sign rather than an addition: it follows an operator, an opening
-// bracket, a comma or a keyword that starts an expression.
-bool unaryAt(const QString& before) {
-    int end = before.size();
-    while (end > 0 && before[end - 1].isSpace()) --end;
-    if (end == 0) return true;
-    const QChar last = before[end - 1];
-    if (QStringLiteral("(=,<>").contains(last)) return true;
+namespace {
+// Whether a + that comes after this text stands before an operand (a sign), not between two.
+bool isUnaryPlus(const QString& before) {
+    const QString text = before.trimmed();
+    if (text.isEmpty()) return true;
+    const QChar last = text.back();
+    if (QStringLiteral("(,=<>").contains(last)) return true;
     if (!isIdentifierPart(last)) return false;
-    int start = end;
-    while (start > 0 && isIdentifierPart(before[start - 1])) --start;
-    static const QStringList keywords{QStringLiteral("and"), QStringLiteral("or"),   QStringLiteral("where"),
-                                      QStringLiteral("on"),  QStringLiteral("not"),  QStringLiteral("select"),
-                                      QStringLiteral("by"),  QStringLiteral("when"), QStringLiteral("then")};
-    return keywords.contains(before.mid(start, end - start).toLower());
+    int start = text.size();
+    while (start > 0 && isIdentifierPart(text[start - 1])) --start;
+    static const QStringList keywords = {QStringLiteral("and"),  QStringLiteral("or"),   QStringLiteral("where"),
+                                         QStringLiteral("on"),   QStringLiteral("not"),  QStringLiteral("select"),
+                                         QStringLiteral("when"), QStringLiteral("then"), QStringLiteral("else"),
+                                         QStringLiteral("by")};
+    return keywords.contains(text.mid(start).toLower());
 }
+}  // namespace
 
 Translated statement(const QString& sql) {
     Translated out;
@@ -213,8 +214,8 @@ Translated statement(const QString& sql) {
         } else if (c == u'?') {
             t += u'$' + QString::number(++out.parameters);
             ++i;
-        } else if (c == u'+' && i + 1 < sql.size() && isIdentifierStart(sql[i + 1]) && unaryAt(t)) {
-            // "+column" keeps the file engine off an index; the server has no such operator on text.
+        } else if (c == u'+' && isUnaryPlus(t) && i + 1 < sql.size() && isIdentifierStart(sql[i + 1])) {
+            // The file engine reads "+column" as "do not use an index for this"; on the server it is the column.
             ++i;
         } else if (isIdentifierStart(c) && (i == 0 || !isIdentifierPart(sql[i - 1]))) {
             int end = i;
@@ -348,6 +349,12 @@ END
 $$;
 CREATE OR REPLACE FUNCTION jet_not_like(value text, pattern text) RETURNS boolean
 LANGUAGE sql IMMUTABLE AS $$ SELECT NOT jet_like(value, pattern) $$;
+CREATE OR REPLACE FUNCTION orvane_total_step(running numeric, value numeric) RETURNS numeric
+LANGUAGE sql IMMUTABLE AS $$ SELECT running + coalesce(value, 0) $$;
+DO $$ BEGIN
+  CREATE AGGREGATE total(numeric) (SFUNC = orvane_total_step, STYPE = numeric, INITCOND = '0');
+EXCEPTION WHEN duplicate_function OR duplicate_object THEN NULL;
+END $$;
 DO $$ BEGIN
   CREATE OPERATOR ~~~ (LEFTARG = text, RIGHTARG = text, FUNCTION = jet_like);
   CREATE OPERATOR !~~~ (LEFTARG = text, RIGHTARG = text, FUNCTION = jet_not_like);

@@ -24,6 +24,7 @@ private:
     Connection& connection_;
     QByteArray name_;
     bool outermostOnServer_ = false;  // a server's transaction begins and ends; inside it savepoints nest
+    int session_ = 0;                 // the server session it began on
     bool done_ = false;
 };
 

@@ -114,10 +114,11 @@ SavedItem Rentals::saveItem(qint64 sheetId, const Renter& renter, const NewItem&
     // Until its sheet is confirmed an item keeps the member it was lent to.
     std::optional<QString> pendingMember;
     if (sheetId == 0 && renter.isMember()) pendingMember = renter.memberId;
+    const qint64 listedOn = listedSheet(sheetId);
     db::run(connection_,
             "insert into TRentList (Id_RentOperation, OccurDate, CdCountId_TCdResource, CdName_TCdResource, "
             "RentPrice, Back, TimeLimited) values (?, ?, ?, ?, ?, ?, ?)",
-            sheetId, item.date, item.number, item.name, price, false, pendingMember);
+            listedOn, item.date, item.number, item.name, price, false, pendingMember);
     SavedItem saved;
     saved.itemId = connection_.lastInsertRowId();
     if (renter.isMember()) changeMemberRemain(renter.memberId, -1);
@@ -144,8 +145,8 @@ qint64 Rentals::confirmNewSheet(const SheetHeader& header) {
             header.handler, header.renter.kind, header.renter.memberId, header.deposit, header.otherPledge,
             header.remark, header.rentCount, no());
     const qint64 newId = connection_.lastInsertRowId();
-    db::run(connection_, "update TRentList set Id_RentOperation = ?, TimeLimited = null where Id_RentOperation = 0",
-            newId);
+    db::run(connection_, "update TRentList set Id_RentOperation = ?, TimeLimited = null where Id_RentOperation = ?",
+            newId, pendingSheet());
     record(journal::Kind::DepositTaken, header.deposit, newId);
     transaction.commit();
     return newId;
@@ -183,14 +184,15 @@ DeleteResult Rentals::deleteItem(qint64 itemId, qint64 sheetId, const Renter& re
     const QString pendingMember = q.text(2);
     db::run(connection_, "delete from TRentList where ID = ?", itemId);
     // An item of a sheet still being entered is a correction of the entry; one of a confirmed sheet is recorded.
-    if (itemSheet != 0)
+    const bool confirmed = itemSheet > 0;
+    if (confirmed)
         audit::record(connection_, QStringLiteral("删除出租项目"),
                       QStringLiteral("出租单%1,项目%2,光盘编号%3").arg(itemSheet).arg(itemId).arg(number));
 
     DeleteResult result;
     result.stockRestored = restock(number);
     // The member gets back the day or disc the item took: the one it was lent to.
-    if (itemSheet == 0) {
+    if (!confirmed) {
         if (!pendingMember.isEmpty()) changeMemberRemain(pendingMember, +1);
     } else {
         const Renter who = sheetRenter(itemSheet, renter);
@@ -205,7 +207,7 @@ DeleteResult Rentals::deleteItem(qint64 itemId, qint64 sheetId, const Renter& re
             result.after = AfterDelete::SheetSettled;
         } else {
             result.after = AfterDelete::SheetEmpty;
-            if (itemSheet != 0 && dropEmptySheet) result.sheetDropped = dropSheet(itemSheet);
+            if (confirmed && dropEmptySheet) result.sheetDropped = dropSheet(itemSheet);
         }
     }
     transaction.commit();
@@ -222,23 +224,31 @@ bool Rentals::dropSheet(qint64 sheetId) {
     return dropped;
 }
 
-int Rentals::releaseSheetZero() {
+qint64 Rentals::pendingSheet() {
+    return connection_.counterMark();
+}
+
+qint64 Rentals::listedSheet(qint64 sheetId) {
+    return sheetId == 0 ? pendingSheet() : sheetId;
+}
+
+int Rentals::releaseUnconfirmed(qint64 mark) {
     int items = 0;
-    db::Sql q(connection_, "select CdCountId_TCdResource, TimeLimited from TRentList where Id_RentOperation = 0");
+    db::Sql q(connection_, "select CdCountId_TCdResource, TimeLimited from TRentList where Id_RentOperation = ?", mark);
     while (q.next()) {
         restock(q.text(0));
         const QString member = q.text(1);
         if (!member.isEmpty()) changeMemberRemain(member, +1);
         ++items;
     }
-    db::run(connection_, "delete from TRentList where Id_RentOperation = 0");
+    db::run(connection_, "delete from TRentList where Id_RentOperation = ?", mark);
     return items;
 }
 
 void Rentals::cancelNewSheet() {
     db::Transaction transaction(connection_);
     // A new sheet closed without items took nothing: there is nothing to record.
-    if (const int items = releaseSheetZero())
+    if (const int items = releaseUnconfirmed(pendingSheet()))
         audit::record(connection_, QStringLiteral("取消出租单"),
                       QStringLiteral("未确认的新出租单,%1个项目").arg(items));
     transaction.commit();
@@ -256,7 +266,21 @@ bool Rentals::closeSheet(qint64 sheetId) {
 Recovery Rentals::recoverUnconfirmed() {
     db::Transaction transaction(connection_);
     Recovery recovery;
-    recovery.items = releaseSheetZero();
+    recovery.items = releaseUnconfirmed(pendingSheet());
+    // On a server every counter has a mark of its own: the items of a counter that is gone go back too, never those
+    // of one still working.
+    if (connection_.isServer()) {
+        QVector<qint64> marks;
+        {
+            db::Sql q(connection_, "select distinct Id_RentOperation from TRentList where Id_RentOperation < 0");
+            while (q.next()) marks.append(q.integer(0));
+        }
+        for (qint64 mark : marks) {
+            if (!connection_.claimAbandonedMark(mark)) continue;
+            recovery.items += releaseUnconfirmed(mark);
+            connection_.releaseMark(mark);
+        }
+    }
     QVector<qint64> empty;
     {
         db::Sql q(connection_,
@@ -511,12 +535,13 @@ int Rentals::itemsOut() {
 }
 
 int Rentals::openItems(qint64 sheetId) {
-    return int(
-        db::integerOf(connection_, "select count(*) from TRentList where Back = 0 and Id_RentOperation = ?", sheetId));
+    return int(db::integerOf(connection_, "select count(*) from TRentList where Back = 0 and Id_RentOperation = ?",
+                             listedSheet(sheetId)));
 }
 
 int Rentals::sheetItems(qint64 sheetId) {
-    return int(db::integerOf(connection_, "select count(*) from TRentList where Id_RentOperation = ?", sheetId));
+    return int(
+        db::integerOf(connection_, "select count(*) from TRentList where Id_RentOperation = ?", listedSheet(sheetId)));
 }
 
 bool Rentals::restock(const QString& number) {

@@ -193,7 +193,8 @@ public:
     // abandoned or killed sheet gives him back what it took. Ticks not yet returned are cleared.
     SavedItem saveItem(qint64 sheetId, const Renter& renter, const NewItem& item,
                        const QVector<qint64>& unreturnedTicks = {});
-    // Creates the sheet's row and moves every item of sheet 0 onto it, the deposit taken; returns the new sheet number.
+    // Creates the sheet's row and moves every item of this counter's new sheet (pendingSheet) onto it, the deposit
+    // taken; returns the new sheet number.
     qint64 confirmNewSheet(const SheetHeader& header);
     // The header of a confirmed sheet as its row holds it; none when there is no such sheet.
     std::optional<SheetHeader> sheet(qint64 sheetId);
@@ -207,7 +208,7 @@ public:
                             const QVector<qint64>& unreturnedTicks = {}, bool dropEmptySheet = false);
     // Deletes the row of a sheet that has no item left, its money entries reversed; false when it still has items.
     bool dropSheet(qint64 sheetId);
-    // Gives back the stock and the members' days of every item of sheet 0 and deletes them.
+    // Gives back the stock and the members' days of every item of this counter's new sheet and deletes them.
     void cancelNewSheet();
 
     // The sheet closes without being confirmed: a new sheet's items are cancelled as above; a continued sheet whose
@@ -215,8 +216,9 @@ public:
     bool closeSheet(qint64 sheetId);
 
     // At start-up, before anyone lends: what a run that was killed left behind goes back, in one transaction. The
-    // items of sheet 0 (never confirmed) give back their stock and their members' days or discs, as cancelling the
-    // sheet would, and are deleted; a sheet left without any item is deleted.
+    // items of sheet 0 (never confirmed; on a server this counter's and those of counters that are gone) give back
+    // their stock and their members' days or discs, as cancelling the sheet would, and are deleted; a sheet left
+    // without any item is deleted.
     Recovery recoverUnconfirmed();
 
     // Writes the ticks of the listed items.
@@ -251,6 +253,12 @@ public:
     // The super user lent to a member in spite of his overdue discs: the audit trail keeps it.
     void recordOverdueOverride(const QString& memberId, const QVector<OverdueDisc>& overdue);
 
+    // Where this counter's unconfirmed items are listed: sheet 0 on the file; on a server a mark of this counter's
+    // own, so that another counter's confirmation, cancel or start-up never takes them.
+    qint64 pendingSheet();
+    // The sheet number the items of a sheet carry: a confirmed sheet's own, or for a new sheet (0) the mark above.
+    qint64 listedSheet(qint64 sheetId);
+
     // The desk's counters.
     int openSheets();
     int itemsOut();
@@ -261,8 +269,9 @@ private:
     // Stock back for a title (by number) or else a volume; false when neither exists.
     bool restock(const QString& number);
     void changeMemberRemain(const QString& memberId, qint64 delta);
-    // Gives back the stock and the member's day or disc of every item of sheet 0 and deletes them; their number.
-    int releaseSheetZero();
+    // Gives back the stock and the member's day or disc of every unconfirmed item under the mark and deletes them;
+    // their number.
+    int releaseUnconfirmed(qint64 mark);
     Renter sheetRenter(qint64 sheetId, const Renter& fallback);
     // A money entry of the action under way, linked to the sheet (and its member) and the item; an amount of 0 moves
     // nothing and is not written.

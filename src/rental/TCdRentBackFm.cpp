@@ -203,6 +203,12 @@ void TCdRentBackFm::refreshLists() {
     onSelectionChange();
 }
 
+void TCdRentBackFm::followOtherCounters() {
+    refreshLists();
+    showRecordCount();
+    showNotBackCount(rental::Rentals().itemsOut());
+}
+
 void TCdRentBackFm::showRecordCount() {
     RecordCount->setText(QString::number(Q->recordCount()));
 }

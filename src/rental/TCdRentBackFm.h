@@ -30,6 +30,8 @@ public:
     void showOpenSheets();
     // Re-runs the list of sheets (with the text in force) and the items of the selected one.
     void refreshLists();
+    // Another counter committed an action: the lists re-read, and both counters with them.
+    void followOtherCounters();
     // RecordCount shows the list's row count as a bare number.
     void showRecordCount();
     void showNotBackCount(int items);

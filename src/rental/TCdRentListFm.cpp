@@ -271,8 +271,8 @@ void TCdRentListFm::openSheet() {
         RentPerson->setEditText(who.kind);
     }
     HandlePerson->setText(CurrentUserName);
-    Q->reopen(QStringLiteral("Select * from TRentList where Id_RentOperation=") + jet::number(sheetId) +
-              QStringLiteral(" and Back=false"));
+    Q->reopen(QStringLiteral("Select * from TRentList where Id_RentOperation=") +
+              jet::number(rentals_.listedSheet(sheetId)) + QStringLiteral(" and Back=false"));
     session_.open(who, rentals_.openItems(sheetId), Q->recordCount(), continued && rentals_.isSettled(sheetId));
     if (continued) {
         QBack->reopen(rental::returnedItemsSql(sheetId));

@@ -34,14 +34,14 @@ TEST(ServerDialect, StatementsKeepTheirMeaning) {
         {"select 1 where a NOT like 'x*'", "select 1 where a !~~~ 'x*'", 0, {}},
         {"select 1 from T where a = ? COLLATE NOCASE", "select 1 from T where a = $1 ", 1, {}},
         {"select ifnull(a, 0) from T", "select coalesce(a, 0) from T", 0, {}},
-        // The file engine's index hint goes; an addition stays.
-        {"select a + b, c+1 from T where +o.Back = 0 AND +BackStatus = ? and (+x = y) order by +z",
-         "select a + b, c+1 from T where o.Back = 0 AND BackStatus = $1 and (x = y) order by z",
-         1,
-         {}},
         // Inside quotes nothing changes: a question mark, now() and like are text there.
         {"select 'now() like ?' from T where b = ?", "select 'now() like ?' from T where b = $1", 1, {}},
         {"select 'it''s ?' from T", "select 'it''s ?' from T", 0, {}},
+        // The file engine's "+column" (no index for it) is the column itself; a sum keeps its plus.
+        {"select 1 from T where a = ? AND +b = 0 and (+c < ?) and d = e + f and g = 1+h",
+         "select 1 from T where a = $1 AND b = 0 and (c < $2) and d = e + f and g = 1+h",
+         2,
+         {}},
         // A word that only starts like a keyword stays what it is.
         {"select likes, nowhere, unlike from T", "select likes, nowhere, unlike from T", 0, {}},
     };
