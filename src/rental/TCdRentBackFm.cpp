@@ -205,8 +205,10 @@ void TCdRentBackFm::refreshLists() {
 
 void TCdRentBackFm::followOtherCounters() {
     refreshLists();
-    showRecordCount();
-    showNotBackCount(rental::Rentals().itemsOut());
+    // Written as the desk shows them when it opens: another counter's change is no sheet of this one closing.
+    rental::Rentals rentals;
+    RecordCount->setText(QString::number(rentals.openSheets()) + QStringLiteral("条"));
+    NotBackCount->setText(QString::number(rentals.itemsOut()) + QStringLiteral("条"));
 }
 
 void TCdRentBackFm::showRecordCount() {

@@ -235,9 +235,9 @@ TEST_F(CountersTogetherTest, TheDeskFollowsAnotherCountersLendingWithinASecond) 
 
     QElapsedTimer waited;
     waited.start();
-    while (desk->NotBackCount->text() != QStringLiteral("1") && waited.elapsed() < 3000) QTest::qWait(20);
-    EXPECT_EQ(desk->NotBackCount->text(), QStringLiteral("1"));
-    EXPECT_EQ(desk->RecordCount->text(), QStringLiteral("1"));
+    while (desk->NotBackCount->text() != QStringLiteral("1条") && waited.elapsed() < 3000) QTest::qWait(20);
+    EXPECT_EQ(desk->NotBackCount->text(), QStringLiteral("1条"));
+    EXPECT_EQ(desk->RecordCount->text(), QStringLiteral("1条"));
     EXPECT_LT(waited.elapsed(), 1000);
 }
 
