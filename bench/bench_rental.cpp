@@ -62,7 +62,7 @@ CounterSummary benchRental(db::Connection& connection, const ShopSize& size) {
     lines.emplace_back("lookup by part of a name matching several titles", timeMs([&] {
                            const rental::Matches m = lookup.byName(QStringLiteral("影片1234"));
                            db::Query list;
-                           list.reopen(rental::DiscLookup::listSql({}, QStringLiteral("影片1234")));
+                           list.reopen(lookup.listSql({}, QStringLiteral("影片1234")));
                            if (m.count != 2 || list.recordCount() < 2) std::printf("name lookup: %d\n", m.count);
                        }));
     lines.emplace_back("save one item (row, stock, member)", timeMs([&] {

@@ -16,6 +16,7 @@
 
 #include "db/Clock.h"
 #include "db/Errors.h"
+#include "db/Grams.h"
 #include "db/JetDialect.h"
 #include "db/Schema.h"
 #include "db/Text.h"
@@ -89,9 +90,21 @@ void nowFunction(sqlite3_context* ctx, int, sqlite3_value**) {
     sqlite3_result_text(ctx, text.constData(), text.size(), SQLITE_TRANSIENT);
 }
 
+// title_grams(number, name): the tokens a title's row gives the index of the texts inside its number and name.
+void titleGramsFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    QString text = grams::ofText(valueText(argv[0]), grams::kNumber);
+    const QString name = grams::ofText(valueText(argv[1]), grams::kName);
+    if (!text.isEmpty() && !name.isEmpty()) text += u' ';
+    text += name;
+    const QByteArray bytes = text.toLatin1();
+    sqlite3_result_text(ctx, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
+}
+
 void registerEngineFunctions(sqlite3* handle) {
     sqlite3_create_function(handle, "like", 2, SQLITE_UTF8, nullptr, likeFunction, nullptr, nullptr);
     sqlite3_create_function(handle, "like", 3, SQLITE_UTF8, nullptr, likeFunction, nullptr, nullptr);
+    sqlite3_create_function(handle, "title_grams", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, titleGramsFunction,
+                            nullptr, nullptr);
     sqlite3_create_function(handle, "datediff", 3, SQLITE_UTF8, nullptr, dateDiffFunction, nullptr, nullptr);
     // One moment for the whole statement, as Jet reads the clock once per query; it also spares a clock read and a
     // date formatting for every row a DateDiff(..., now()) filter looks at.
@@ -179,6 +192,23 @@ const QMap<QString, QVector<ColumnDef>>& schemaColumns() {
     return columns;
 }
 
+// The triggers of a fresh database (by name, with their text), which keep the system's own indexes.
+const QMap<QString, QString>& ownTriggers() {
+    static const QMap<QString, QString> triggers = [] {
+        QMap<QString, QString> all;
+        Connection reference;
+        reference.create(QStringLiteral(":memory:"));
+        createSchema(reference);
+        for (const QString& row : textRows(reference.handle(),
+                                           "SELECT name, sql FROM sqlite_master WHERE type = "
+                                           "'trigger'",
+                                           2))
+            all.insert(row.section(u'\t', 0, 0), row.section(u'\t', 1));
+        return all;
+    }();
+    return triggers;
+}
+
 qint64 countOf(sqlite3* handle, const QByteArray& sql, const QByteArray& bound = {}) {
     const QStringList rows = textRows(handle, sql, 1, bound);
     return rows.isEmpty() ? -1 : rows.first().toLongLong();
@@ -239,12 +269,15 @@ QString schemaFault(sqlite3* handle) {
     for (const char* settings : {"TbMortagage", "Timelimited", "TbAwoke", "CdCycle"})
         if (countOf(handle, QByteArray("SELECT count(*) FROM ") + settings) < 1)
             return QStringLiteral("设置表%1中没有设置值").arg(QString::fromLatin1(settings));
-    const QStringList foreign =
-        textRows(handle, "SELECT type, name FROM sqlite_master WHERE type IN ('trigger', 'view') ORDER BY name", 2);
-    if (!foreign.isEmpty()) {
-        const QStringList cells = foreign.first().split(u'\t');
+    // The system's own triggers, exactly as a fresh database has them, are no stranger's.
+    for (const QString& row : textRows(
+             handle, "SELECT type, name, sql FROM sqlite_master WHERE type IN ('trigger', 'view') ORDER BY name", 3)) {
+        const QString type = row.section(u'\t', 0, 0);
+        const QString name = row.section(u'\t', 1, 1);
+        if (type == u"trigger" && ownTriggers().contains(name) && ownTriggers().value(name) == row.section(u'\t', 2))
+            continue;
         return QStringLiteral("含有本系统没有的%1“%2”")
-            .arg(cells.value(0) == u"view" ? QStringLiteral("视图") : QStringLiteral("触发器"), cells.value(1));
+            .arg(type == u"view" ? QStringLiteral("视图") : QStringLiteral("触发器"), name);
     }
     return {};
 }

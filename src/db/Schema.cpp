@@ -218,12 +218,34 @@ CREATE INDEX TCdResource_Series ON TCdResource (SitComYesOrNo);
     R"SQL(
 CREATE INDEX TCdResource_Stock ON TCdResource (stock);
 )SQL",
+    // 6: a lookup by part of a title's number or name asks the index of the three-character pieces (db/Grams.h)
+    // for the few titles that can match instead of reading every title; kept by the table's own triggers, filled for
+    // the titles already there. The file engine only: the server finds the texts its own way.
+    R"SQL(
+CREATE VIRTUAL TABLE TCdGrams USING fts4 (Grams);
+CREATE TRIGGER TCdResource_GramsInsert AFTER INSERT ON TCdResource BEGIN
+  INSERT INTO TCdGrams (docid, Grams) VALUES (new.ID, title_grams(new.CountId, new.CdName));
+END;
+CREATE TRIGGER TCdResource_GramsUpdate AFTER UPDATE OF ID, CountId, CdName ON TCdResource BEGIN
+  DELETE FROM TCdGrams WHERE docid = old.ID;
+  INSERT INTO TCdGrams (docid, Grams) VALUES (new.ID, title_grams(new.CountId, new.CdName));
+END;
+CREATE TRIGGER TCdResource_GramsDelete AFTER DELETE ON TCdResource BEGIN
+  DELETE FROM TCdGrams WHERE docid = old.ID;
+END;
+INSERT INTO TCdGrams (docid, Grams) SELECT ID, title_grams(CountId, CdName) FROM TCdResource;
+)SQL",
 };
+// The steps the server leaves out (it has its own ways for what they make).
+bool fileEngineOnly(int step) {
+    return step == 5;
+}
 static_assert(sizeof(kUpgrades) / sizeof(kUpgrades[0]) == kSchemaVersion, "one upgrade per version");
 
 void applyUpgrades(Connection& connection, int from) {
     for (int version = from; version < kSchemaVersion; ++version)
-        connection.execEngine(QString::fromUtf8(kUpgrades[version]));
+        if (!(connection.isServer() && fileEngineOnly(version)))
+            connection.execEngine(QString::fromUtf8(kUpgrades[version]));
     connection.setSchemaVersion(kSchemaVersion);
 }
 

@@ -21,7 +21,7 @@ inline constexpr int kCycleDays = 1;
 
 // The version of the tables this program reads and writes, kept in the file's user_version. Version 0 is the
 // sixteen tables of the first release; each later version adds tables or columns, never removes or renames one.
-inline constexpr int kSchemaVersion = 5;
+inline constexpr int kSchemaVersion = 6;
 
 // A table added after the first release, with the version that added it.
 struct AddedTable {

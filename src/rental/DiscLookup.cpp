@@ -1,6 +1,7 @@
 #include "rental/DiscLookup.h"
 
 #include "db/Connection.h"
+#include "db/Grams.h"
 #include "db/JetDialect.h"
 #include "db/Sql.h"
 #include "db/Vocabulary.h"
@@ -28,17 +29,36 @@ DiscLookup::DiscLookup(db::Connection& connection) : connection_(connection) {}
 
 DiscLookup::DiscLookup() : DiscLookup(db::Connection::shared()) {}
 
-// Whether none, one or several titles match is all the lookup needs: one pass that stops at the second. The pass
-// reads the index of the numbers (or names) alone, not the whole rows of every title; the first match is then read
-// by its key.
+// Whether none, one or several titles match is all the lookup needs: one pass that stops at the second. On the file,
+// a text with a run of three plain characters first asks the index of the pieces for the few titles that can hold it
+// (db/Grams.h), and like() decides among those, in the order the index of the numbers (or names) gives; a shorter
+// text, and the server, read the index of the numbers (or names) alone, not the whole rows of every title. The first
+// match is then read by its key.
 Matches DiscLookup::byNumber(const QString& text) {
-    return matchesOf(
-        db::Sql(connection_, "select ID from TCdResource where CountId like ? limit 2", u'*' + text + u'*'));
+    const QString pattern = u'*' + text + u'*';
+    const QString pieces = piecesOf(pattern, db::grams::kNumber);
+    if (pieces.isEmpty())
+        return matchesOf(db::Sql(connection_, "select ID from TCdResource where CountId like ? limit 2", pattern));
+    return matchesOf(db::Sql(connection_,
+                             "select ID from TCdResource where ID in (select docid from TCdGrams where Grams match ?) "
+                             "and CountId like ? order by CountId, ID limit 2",
+                             pieces, pattern));
 }
 
 Matches DiscLookup::byName(const QString& text) {
-    return matchesOf(
-        db::Sql(connection_, "select ID from TCdResource where CdName like ? limit 2", u'*' + text + u'*'));
+    const QString pattern = u'*' + text + u'*';
+    const QString pieces = piecesOf(pattern, db::grams::kName);
+    if (pieces.isEmpty())
+        return matchesOf(db::Sql(connection_, "select ID from TCdResource where CdName like ? limit 2", pattern));
+    return matchesOf(db::Sql(connection_,
+                             "select ID from TCdResource where ID in (select docid from TCdGrams where Grams match ?) "
+                             "and CdName like ? order by CdName, ID limit 2",
+                             pieces, pattern));
+}
+
+QString DiscLookup::piecesOf(const QString& pattern, char16_t column) const {
+    if (connection_.isServer()) return {};
+    return db::grams::ofPattern(pattern, column);
 }
 
 Matches DiscLookup::matchesOf(db::Sql&& q) {
@@ -60,13 +80,19 @@ std::optional<Title> DiscLookup::byId(qint64 id) {
     return titleOf(q);
 }
 
-QString DiscLookup::listSql(const QString& number, const QString& name) {
-    // The matching keys are found in the index of the numbers (or names) alone; only the titles found are read whole.
-    if (!number.isEmpty())
-        return QStringLiteral("select * from TCdResource Where ID in (select ID from TCdResource where CountId like") +
-               jet::containsPattern(number) + u')';
-    return QStringLiteral("select * from TCdResource Where ID in (select ID from TCdResource where CdName like") +
-           jet::containsPattern(name) + u')';
+QString DiscLookup::listSql(const QString& number, const QString& name) const {
+    // The matching keys are found among the candidates of the index of the pieces where it serves, else in the index
+    // of the numbers (or names) alone; only the titles found are read whole.
+    const bool byNumber = !number.isEmpty();
+    const QString pattern = u'*' + (byNumber ? number : name) + u'*';
+    const QString column = byNumber ? QStringLiteral("CountId") : QStringLiteral("CdName");
+    const QString pieces = piecesOf(pattern, byNumber ? db::grams::kNumber : db::grams::kName);
+    if (pieces.isEmpty())
+        return QStringLiteral("select * from TCdResource Where ID in (select ID from TCdResource where ") + column +
+               QStringLiteral(" like") + jet::containsPattern(byNumber ? number : name) + u')';
+    return QStringLiteral("select * from TCdResource Where ID in (select docid from TCdGrams where Grams match ") +
+           jet::quoted(pieces) + QStringLiteral(") and ") + column + QStringLiteral(" like") +
+           jet::containsPattern(byNumber ? number : name);
 }
 
 }  // namespace rental

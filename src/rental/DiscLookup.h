@@ -41,9 +41,11 @@ public:
     std::optional<Title> byId(qint64 id);
 
     // The selection list's text: by number when one is given, else by name (no name: every title).
-    static QString listSql(const QString& number, const QString& name);
+    QString listSql(const QString& number, const QString& name) const;
 
 private:
+    // The pieces a text matching the pattern holds in the column's index; empty where that index cannot serve.
+    QString piecesOf(const QString& pattern, char16_t column) const;
     Matches matchesOf(db::Sql&& q);
     db::Connection& connection_;
 };

@@ -47,7 +47,7 @@ TSelectcdFm::TSelectcdFm(const QString& number, const QString& name, QWidget* pa
     layout->addLayout(buttons);
     resize(820, 380);
 
-    Q->reopen(rental::DiscLookup::listSql(number, name));
+    Q->reopen(rental::DiscLookup().listSql(number, name));
     connectGuarded(BtnOk, &QPushButton::clicked, this, [this] { onOk(); });
     connectGuarded(dxDBGrid1, &ui::DataGrid::rowDoubleClicked, this, [this] { onOk(); });
     connect(BtnCancel, &QPushButton::clicked, this, &TSelectcdFm::reject);

@@ -6,6 +6,7 @@
 
 #include "db/Connection.h"
 #include "db/Errors.h"
+#include "db/Grams.h"
 #include "db/Schema.h"
 #include "db/Sql.h"
 
@@ -60,6 +61,30 @@ TEST_F(SchemaVersionTest, AnOlderFileGainsTheNewTablesWhenOpenedAndKeepsItsRows)
     // Opening again changes nothing more.
     connection.open(path);
     EXPECT_EQ(db::integerOf(connection, "SELECT count(*) FROM TMoneyJournal"), 1);
+}
+
+// The titles an older file already holds are found by part of their number or name once it is upgraded.
+TEST_F(SchemaVersionTest, AnOlderFilesTitlesAreFoundByPartOfTheirNumberOrName) {
+    const QString path = copyOf(kVersion0File);
+    onRawFile(path, [](db::Connection& c) {
+        db::run(c, "INSERT INTO TCdResource (CountId, CdName) VALUES (?, ?), (?, ?)", QStringLiteral("OLD-0042"),
+                QStringLiteral("旧影片甲"), QStringLiteral("OLD-0043"), QStringLiteral("旧影片乙"));
+    });
+    db::Connection connection;
+    connection.open(path);
+    struct Case {
+        const char* text;
+        char16_t column;
+        qint64 titles;
+    } cases[] = {{"d-0042", db::grams::kNumber, 1},
+                 {"OLD-00", db::grams::kNumber, 2},
+                 {"影片乙", db::grams::kName, 1},
+                 {"影片乙", db::grams::kNumber, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(db::integerOf(connection, "SELECT count(*) FROM TCdGrams WHERE Grams MATCH ?",
+                                db::grams::ofPattern(u'*' + QString::fromUtf8(c.text) + u'*', c.column)),
+                  c.titles)
+            << c.text;
 }
 
 TEST_F(SchemaVersionTest, AnUpgradeThatFailsLeavesTheFileAsItWas) {

@@ -177,7 +177,9 @@ TEST(CashUpSchemaTest, AFileOfTheJournalsFirstVersionGainsTheCashUpTable) {
         raw.execEngine(
             QStringLiteral("DROP TABLE TCashUp; DROP INDEX TRentOperation_Held; DROP INDEX TRentOperation_Person; "
                            "DROP TABLE TShopOption; DROP TABLE TReturnLog; DROP TABLE TSlip; DROP INDEX "
-                           "TCdResource_Series; DROP INDEX TCdResource_Stock; "
+                           "TCdResource_Series; DROP INDEX TCdResource_Stock; DROP TRIGGER TCdResource_GramsInsert; "
+                           "DROP TRIGGER TCdResource_GramsUpdate; DROP TRIGGER TCdResource_GramsDelete; "
+                           "DROP TABLE TCdGrams; "
                            "PRAGMA user_version = 1;"));
     }
     db::Connection connection;
