@@ -28,7 +28,7 @@ struct AddedTable {
     const char* name;
     int version;
 };
-extern const AddedTable kAddedTables[6];
+extern const AddedTable kAddedTables[7];
 
 // Creates the tables of this version and the rows that must always exist on an empty connection.
 void createSchema(Connection& connection);
