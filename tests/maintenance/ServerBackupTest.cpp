@@ -166,7 +166,9 @@ TEST_F(ServerBackupTest, AFileThatIsNoUsableBackupIsRefusedWithNothingChanged) {
                      },
                      QStringLiteral("较新版本"), true});
     cases.push_back({"no database at all",
-                     [](const QString& path) { maintenance_test::writeBytes(path, QByteArray(4096, 'x')); }, {}, true});
+                     [](const QString& path) { maintenance_test::writeBytes(path, QByteArray(4096, 'x')); },
+                     {},
+                     true});
     int n = 0;
     for (const auto& bad : cases) {
         SCOPED_TRACE(bad.name);
@@ -174,8 +176,7 @@ TEST_F(ServerBackupTest, AFileThatIsNoUsableBackupIsRefusedWithNothingChanged) {
         bad.make(path);
         Backups backups(shop, databasePath());
         EXPECT_NE(backups.restore(path), Backups::RestoreResult::Restored);
-        if (!bad.fault.isEmpty())
-            EXPECT_TRUE(backups.refusal().contains(bad.fault)) << backups.refusal().toStdString();
+        if (!bad.fault.isEmpty()) EXPECT_TRUE(backups.refusal().contains(bad.fault)) << backups.refusal().toStdString();
         EXPECT_EQ(rowsOf(shop), before);
         EXPECT_EQ(scalar(shop, QStringLiteral("SELECT COUNT(*) FROM TAuditLog")), trail);
     }
