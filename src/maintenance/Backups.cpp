@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QVector>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -78,6 +79,10 @@ QVariant cell(const db::Statement& row, int column, bool fromServer) {
     return {};
 }
 
+// Rows a statement writes at once into a server: each statement is a round trip there, while the file engine takes
+// one row per step of a statement prepared once.
+constexpr int kRowsPerServerInsert = 200;
+
 // Puts every row of table in `from` into the same table in `to`, in the order they were written, each column the
 // file's table has. The rows `to` held before are deleted first.
 void copyTable(db::Connection& from, db::Connection& to, const QString& table, const QStringList& columns) {
@@ -85,14 +90,29 @@ void copyTable(db::Connection& from, db::Connection& to, const QString& table, c
     const QString list = columns.join(QStringLiteral(", "));
     QStringList marks;
     for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
+    const QString oneRow = u'(' + marks.join(QStringLiteral(", ")) + u')';
+    auto insertOf = [&](int rows) {
+        QStringList tuples;
+        for (int i = 0; i < rows; ++i) tuples << oneRow;
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(table, list, tuples.join(QStringLiteral(", ")));
+    };
+    const int batch = to.isServer() ? kRowsPerServerInsert : 1;
+    db::Statement full(to, insertOf(batch));
+    QVector<QVariant> pending;
+    auto write = [&](db::Statement& insert) {
+        for (int i = 0; i < pending.size(); ++i) insert.bind(i + 1, pending[i]);
+        insert.step();
+        insert.reset();
+        pending.clear();
+    };
     db::Statement read(from, QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(list, table));
-    db::Statement write(
-        to, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, list, marks.join(QStringLiteral(", "))));
     while (read.step()) {
-        for (int column = 0; column < columns.size(); ++column)
-            write.bind(column + 1, cell(read, column, from.isServer()));
-        write.step();
-        write.reset();
+        for (int column = 0; column < columns.size(); ++column) pending << cell(read, column, from.isServer());
+        if (pending.size() == batch * columns.size()) write(full);
+    }
+    if (!pending.isEmpty()) {
+        db::Statement rest(to, insertOf(pending.size() / columns.size()));
+        write(rest);
     }
 }
 

@@ -87,6 +87,8 @@ protected:
 
 TEST_F(ServerBackupTest, ABackupRestoredIntoAFreshServerBringsBackEveryRowAndTheNumbersGoOn) {
     db::Connection& shop = db::Connection::shared();
+    // More rows than a restore writes at once: full runs of them and a part.
+    shop.execEngine(QStringLiteral("INSERT INTO TCdType (CdTypes) SELECT 'T' || g FROM generate_series(1, 450) AS g"));
     const std::string before = rowsOf(shop);
     const QString target = inFolder(QStringLiteral("server.bak"));
     Backups(shop, databasePath()).backup(target);
