@@ -141,6 +141,28 @@ TEST_F(ServerBackupTest, ARestoreReplacesChangedRowsAndTellsTheOtherCounters) {
     EXPECT_TRUE(told);
 }
 
+TEST_F(ServerBackupTest, ARestoreThatFailsHalfWayLeavesTheServerAsItWas) {
+    db::Connection& shop = db::Connection::shared();
+    const QString target = inFolder(QStringLiteral("server.bak"));
+    Backups(shop, databasePath()).backup(target);
+    {
+        // A file the checks pass whose item the server cannot take: tables before it would be restored already.
+        db::Connection raw;
+        raw.create(target);  // opens the existing file without checking it
+        raw.execEngine(QStringLiteral("UPDATE TRentList SET Id_RentOperation = 'abc'"));
+    }
+    shop.execEngine(QStringLiteral("UPDATE TCdResource SET stock = 99"));
+    shop.execEngine(QStringLiteral("DELETE FROM TRentList"));
+    const std::string before = rowsOf(shop);
+    const qint64 trail = scalar(shop, QStringLiteral("SELECT COUNT(*) FROM TAuditLog"));
+
+    EXPECT_THROW(Backups(shop, databasePath()).restore(target), db::Error);
+    EXPECT_EQ(rowsOf(shop), before);
+    EXPECT_EQ(scalar(shop, QStringLiteral("SELECT COUNT(*) FROM TAuditLog")), trail);
+    // The connection goes on serving the counter.
+    EXPECT_EQ(scalar(shop, QStringLiteral("SELECT COUNT(*) FROM TCdResource WHERE stock = 99")), 2);
+}
+
 TEST_F(ServerBackupTest, ABackupOfAnOlderVersionIsBroughtUpInACopyAndRestored) {
     const QString older = inFolder(QStringLiteral("older.mdb"));
     ASSERT_TRUE(QFile::copy(QDir::cleanPath(QStringLiteral(ORVANE_TEST_DATA "/../../db/data/version0.mdb")), older));
