@@ -19,6 +19,7 @@ struct ShopSize {
 // Fills a fresh database with the large shop: titles (one in ten a series), rental sheets of five items each (one
 // in four a member's) lent day after day up to yesterday, their items, and the members. Only the newest sheets are
 // open, a fixed count of them whatever the size, as in a shop where discs come back within weeks.
+// On a database server the same rows, generated there.
 void fillShop(db::Connection& connection, const ShopSize& size);
 
 // The median of a few timed runs, in the unit they were taken in.
@@ -33,7 +34,8 @@ struct CounterSummary {
     double startUpMs = 0;
 };
 // The counter: the desk, lookups, lending, confirming, returns, the quick search, the overdue list and start-up.
-CounterSummary benchRental(db::Connection& connection, const ShopSize& size);
+// With a prefix ("server: ") each line starts with it and the start-up is not timed.
+CounterSummary benchRental(db::Connection& connection, const ShopSize& size, const char* prefix = "");
 void benchStats(db::Connection& connection, const ShopSize& size);
 // The day's cash-up, after a money journal is generated for the shop.
 void benchJournal(db::Connection& connection, const ShopSize& size);

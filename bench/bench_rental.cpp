@@ -45,7 +45,7 @@ QString titleNumber(int i) {
 
 }  // namespace
 
-CounterSummary benchRental(db::Connection& connection, const ShopSize& size) {
+CounterSummary benchRental(db::Connection& connection, const ShopSize& size, const char* prefix) {
     rental::Rentals rentals;
     rental::DiscLookup lookup;
     const rental::Renter walkIn{rental::walkInRenter(), {}};
@@ -150,13 +150,15 @@ CounterSummary benchRental(db::Connection& connection, const ShopSize& size) {
 
     CounterSummary summary;
     for (const auto& [name, ms] : lines) {
-        std::printf("%s: %.1f ms\n", name, ms);
+        std::printf("%s%s: %.1f ms\n", prefix, name, ms);
         if (ms > summary.slowestMs) {
             summary.slowestMs = ms;
             summary.slowest = name;
         }
     }
 
+    // The start-up is timed once, on the file: a counter on a server starts through the same views.
+    if (*prefix) return summary;
     std::vector<double> startups;
     QElapsedTimer timer;
     for (int run = 0; run < 3; ++run) {

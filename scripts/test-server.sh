@@ -51,7 +51,7 @@ case "$action" in
       exit 1
     }
     "$bindir/psql" -X -q -h "$folder" -p 5432 -U orvane -d postgres -c "CREATE DATABASE orvane_test" >/dev/null
-    "$bindir/psql" -X -q -h "$folder" -p 5432 -U orvane -d orvane_test -c "CREATE EXTENSION citext" >/dev/null
+    "$bindir/psql" -X -q -h "$folder" -p 5432 -U orvane -d orvane_test -c "CREATE EXTENSION citext" -c "CREATE EXTENSION pg_trgm" >/dev/null
     mkdir -p "$(dirname "$state")"
     printf '%s\n%s\n' "host=$folder port=5432 user=orvane dbname=orvane_test" "$folder" >"$state"
     echo "test-server: started in $folder"

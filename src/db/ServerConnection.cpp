@@ -88,6 +88,14 @@ void Connection::createServerSchema() {
         PQclear(execChecked(conn, server::preamble().toUtf8()));
         execOnServer(QStringLiteral("CREATE TABLE orvane_version (version integer)"));
         createSchema(*this);
+        // The counter finds titles by any part of their number or name: on the server an index of the texts' letter
+        // triples serves those patterns, where the file engine reads its small indexes whole.
+        PQclear(execChecked(conn,
+                            "CREATE EXTENSION IF NOT EXISTS pg_trgm; "
+                            "CREATE INDEX TCdResource_CountId_Pattern ON TCdResource "
+                            "USING gin ((CountId::text) gin_trgm_ops); "
+                            "CREATE INDEX TCdResource_CdName_Pattern ON TCdResource "
+                            "USING gin ((CdName::text) gin_trgm_ops)"));
         execOnServer(QStringLiteral("COMMIT"));
     } catch (...) {
         execQuietly("ROLLBACK");

@@ -289,8 +289,8 @@ CREATE OR REPLACE FUNCTION datediff(unit text, a text, b text) RETURNS integer
 LANGUAGE sql IMMUTABLE AS $$
   SELECT CASE WHEN lower(trim(unit)) = 'd' THEN substr(b, 1, 10)::date - substr(a, 1, 10)::date END
 $$;
-CREATE OR REPLACE FUNCTION jet_like(value text, pattern text) RETURNS boolean
-LANGUAGE plpgsql IMMUTABLE AS $$
+CREATE OR REPLACE FUNCTION jet_pattern(pattern text) RETURNS text
+LANGUAGE plpgsql IMMUTABLE STRICT AS $$
 DECLARE
   r text := '';
   i integer := 1;
@@ -300,9 +300,6 @@ DECLARE
   k integer;
   member text;
 BEGIN
-  IF value IS NULL OR pattern IS NULL THEN
-    RETURN NULL;
-  END IF;
   WHILE i <= n LOOP
     c := substr(pattern, i, 1);
     IF c = '*' THEN
@@ -344,9 +341,13 @@ BEGIN
     END IF;
     i := i + 1;
   END LOOP;
-  RETURN value ~* ('^(' || r || ')$');
+  RETURN '^(' || r || ')$';
 END
 $$;
+-- Inlined into the query, so the pattern is made into an expression once per statement, not once per row; the
+-- expression is then one the server's pattern indexes serve.
+CREATE OR REPLACE FUNCTION jet_like(value text, pattern text) RETURNS boolean
+LANGUAGE sql IMMUTABLE AS $$ SELECT value ~* jet_pattern(pattern) $$;
 CREATE OR REPLACE FUNCTION jet_not_like(value text, pattern text) RETURNS boolean
 LANGUAGE sql IMMUTABLE AS $$ SELECT NOT jet_like(value, pattern) $$;
 CREATE OR REPLACE FUNCTION orvane_total_step(running numeric, value numeric) RETURNS numeric

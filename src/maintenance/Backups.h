@@ -9,8 +9,9 @@ class Connection;
 namespace maintenance {
 
 // Copies of the shop's database file: a backup of the open database to any file, and the live file replaced by a
-// backup. Every copy is written under a temporary name in the folder where it belongs, checked, and only then
-// renamed into place, so a failed copy never harms the live file or an earlier backup.
+// backup. On a database server the backup is the same encrypted file, made from the server's rows, and a restore
+// replaces the server's rows. Every copy is written under a temporary name in the folder where it belongs, checked, and
+// only then renamed into place, so a failed copy never harms the live file or an earlier backup.
 class Backups {
 public:
     // livePath: the file the connection has open (data/discvault.mdb of the application folder).
@@ -36,13 +37,16 @@ public:
         NotABackup,  // not a database of this system
         Unusable,    // a folder, a FIFO ... or a database whose tables lack what the shop needs (refusal() says)
     };
-    // Replaces the live file by a copy of source and opens the connection on it. A source refused changes
+    // Replaces the live file by a copy of source and opens the connection on it (on a server: replaces every row of
+    // the server by the backup's, a backup of an older version brought up to this one first). A source refused changes
     // nothing. Throws db::Error when the copy fails; the connection is then open on the live file as it was.
     RestoreResult restore(const QString& source);
     // Why the last restore refused its source, for the operator.
     const QString& refusal() const { return refusal_; }
 
 private:
+    // On a database server: the server's rows replaced by the backup's in one transaction.
+    void restoreOnServer(const QString& source);
     db::Connection& connection_;
     QString livePath_;
     QString refusal_;

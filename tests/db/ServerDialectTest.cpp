@@ -94,8 +94,9 @@ TEST_F(EngineTest, RulesSeeTheSameValuesOnEitherEngine) {
     struct Pattern {
         const char* pattern;
         bool matches;
-    } patterns[] = {{"*动作", true},       {"act*", true}, {"?ction*", true}, {"[a-b]ction*", true},
-                    {"[!a]ction*", false}, {"*#*", false}, {"Action", false}, {"*.*", false}};
+    } patterns[] = {{"*动作", true},       {"act*", true},       {"?ction*", true}, {"[a-b]ction*", true},
+                    {"[!a]ction*", false}, {"*#*", false},       {"Action", false}, {"*.*", false},
+                    {"*CTION 动*", true},  {"*ction动*", false}, {"**", true}};
     for (const Pattern& p : patterns)
         EXPECT_EQ(db::exists(connection(), "select 1 from TCdType where CdTypes like ?", QString::fromUtf8(p.pattern)),
                   p.matches)
