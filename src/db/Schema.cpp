@@ -257,8 +257,8 @@ CREATE INDEX IF NOT EXISTS TCdResource_Bought ON TCdResource (BuyDate, BuyPrice,
 )SQL";
 }  // namespace
 
-const AddedTable kAddedTables[7] = {{"TMoneyJournal", 1}, {"TAuditLog", 1}, {"TCashUp", 2}, {"TShopOption", 3},
-                                    {"TReturnLog", 3},    {"TSlip", 3},     {"TCdGrams", 6}};
+const AddedTable kAddedTables[7] = {{"TMoneyJournal", 1}, {"TAuditLog", 1}, {"TCashUp", 2},       {"TShopOption", 3},
+                                    {"TReturnLog", 3},    {"TSlip", 3},     {"TCdGrams", 6, true}};
 
 void createSchema(Connection& connection) {
     connection.execEngine(QString::fromUtf8(kSchema));

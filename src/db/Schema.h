@@ -27,6 +27,9 @@ inline constexpr int kSchemaVersion = 6;
 struct AddedTable {
     const char* name;
     int version;
+    // Kept from other tables by the file engine itself (an index of our own): never copied as data, and absent on a
+    // database server, which indexes for itself.
+    bool derived = false;
 };
 extern const AddedTable kAddedTables[7];
 

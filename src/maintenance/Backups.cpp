@@ -43,7 +43,8 @@ void checkCopy(const QString& copy) {
 QStringList allTables() {
     QStringList tables;
     for (const char* table : db::kSystemTables) tables << QString::fromLatin1(table);
-    for (const db::AddedTable& added : db::kAddedTables) tables << QString::fromLatin1(added.name);
+    for (const db::AddedTable& added : db::kAddedTables)
+        if (!added.derived) tables << QString::fromLatin1(added.name);
     return tables;
 }
 
