@@ -91,6 +91,10 @@ int main(int argc, char** argv) {
     std::printf("slowest counter action: %s, %.1f ms\n", counter.slowest, counter.slowestMs);
     std::printf("start-up from the data module to the main window with its sixteen views: %.1f ms\n",
                 counter.startUpMs);
-    benchServer(size, dir.path());
+    // The server's pass is for the default shop: a larger one would take the server many minutes to fill.
+    if (size.titles <= bench::ShopSize{}.titles && size.rentedItems <= bench::ShopSize{}.rentedItems)
+        benchServer(size, dir.path());
+    else
+        std::printf("server: left out above the default shop size\n");
     return 0;
 }
