@@ -63,7 +63,9 @@ CounterSummary benchRental(db::Connection& connection, const ShopSize& size, con
                            const rental::Matches m = lookup.byName(QStringLiteral("影片1234"));
                            db::Query list;
                            list.reopen(lookup.listSql({}, QStringLiteral("影片1234")));
-                           if (m.count != 2 || list.recordCount() < 2) std::printf("name lookup: %d\n", m.count);
+                           // Two titles hold the text once the shop has 影片12340 and up.
+                           if (size.titles > 12340 && (m.count != 2 || list.recordCount() < 2))
+                               std::printf("name lookup: %d\n", m.count);
                        }));
     lines.emplace_back("save one item (row, stock, member)", timeMs([&] {
                            rentals.saveItem(0, {rental::memberRenter(), QStringLiteral("M0007")}, item());
