@@ -38,7 +38,14 @@ mkdir -p "$work/app/data" "$work/run" "$out"
 chmod 700 "$work/run"
 cp build/orvane "$work/app/"
 build/orvane-initdb "$work/app/data/discvault.mdb" >/dev/null
-{ echo "PRAGMA key='KWIXBRODQUAZ';"; cat scripts/screenshot-shop.sql; } | sqlcipher "$work/app/data/discvault.mdb" >/dev/null
+# The titles' index of pieces is kept by a function only the program has: the shop is written as a file of the
+# version before that index, and the program brings it up to date (pieces and all) when it opens it.
+{
+  echo "PRAGMA key='KWIXBRODQUAZ';"
+  echo "DROP TRIGGER TCdResource_GramsInsert; DROP TRIGGER TCdResource_GramsUpdate;"
+  echo "DROP TRIGGER TCdResource_GramsDelete; DROP TABLE TCdGrams; PRAGMA user_version = 5;"
+  cat scripts/screenshot-shop.sql
+} | sqlcipher "$work/app/data/discvault.mdb" >/dev/null
 
 display=:$((90 + RANDOM % 100))
 while [ -e "/tmp/.X11-unix/X${display#:}" ]; do display=:$((90 + RANDOM % 100)); done
@@ -96,8 +103,8 @@ sleep 2
 shot rental-desk
 
 # The first open sheet, continued from the desk.
-click 237 637
-sheet=$(window "光盘出租")
+click 237 603
+sheet=$(window "^光盘出租$")
 shot rental-sheet "$sheet"
 # Closing asks first; the question's default answer 取消 keeps the sheet as it is.
 keys Escape

@@ -35,6 +35,9 @@
 qint64 CurrentRentOperationId = 0;
 
 namespace {
+// The window's heights without and with the list of returned discs.
+constexpr int kPlainHeight = 620;
+constexpr int kWithReturnedHeight = 696;
 
 const QString kNoTick = QStringLiteral("对不起,你至少要选择一项要归还的记录(即在\"是否归还\"处打上勾)!");
 const QString kNoItems = QStringLiteral("出租清单中必须有一个以上的出租记录!");
@@ -72,7 +75,7 @@ TCdRentListFm::TCdRentListFm(qint64 sheetId, QWidget* parent) : QDialog(parent),
     layout->addWidget(buildHeader());
     layout->addWidget(buildItems(), 1);
     layout->addWidget(buildEntry());
-    setFixedSize(760, 740);
+    setFixedSize(760, kPlainHeight);
 
     guarded([this] { openSheet(); });
     connectHandlers();
@@ -150,7 +153,7 @@ QWidget* TCdRentListFm::buildItems() {
                        220),
         ui::GridColumn(QStringLiteral("出租价格"), QStringLiteral("RentPrice"), ui::ColumnKind::Currency, {}, true),
     });
-    ReturnedGrid->setFixedHeight(110);
+    ReturnedGrid->setFixedHeight(70);
     ReturnedCaption_ = new QLabel(QStringLiteral("已归还的碟片:"), panel);
     BtnUndoBack = button(QStringLiteral("BtnUndoBack"), QStringLiteral("撤销归还"), panel);
     auto* undo = new QHBoxLayout;
@@ -350,6 +353,8 @@ void TCdRentListFm::showControls() {
     ReturnedCaption_->setVisible(c.undoShown);
     ReturnedGrid->setVisible(c.undoShown);
     BtnUndoBack->setVisible(c.undoShown);
+    // The returned discs' list makes the window taller only when it is shown, and it still fits a 720-line screen.
+    setFixedSize(760, c.undoShown ? kWithReturnedHeight : kPlainHeight);
     BtnUndoBack->setEnabled(c.undo);
     LabelCount->setText(QString::number(session_.itemCount()));
 }
