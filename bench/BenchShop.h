@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace db {
@@ -21,6 +22,10 @@ struct ShopSize {
 // open, a fixed count of them whatever the size, as in a shop where discs come back within weeks.
 // On a database server the same rows, generated there.
 void fillShop(db::Connection& connection, const ShopSize& size);
+
+// Drops the indexes (or triggers: type "trigger") of the tables in the file engine's database and returns their
+// definitions, to be run again once the rows are in.
+QStringList dropIndexes(db::Connection& connection, const QStringList& tables, const char* type);
 
 // The median of a few timed runs, in the unit they were taken in.
 double median(std::vector<double> values);

@@ -19,17 +19,7 @@ namespace {
 void fillJournal(db::Connection& connection, qint64 entries) {
     connection.execEngine(QStringLiteral("BEGIN"));
     // The entries go in without the journal's indexes, which are then built in one sorted pass each.
-    QStringList indexes, names;
-    {
-        db::Sql list(connection,
-                     "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL AND "
-                     "tbl_name = 'TMoneyJournal'");
-        while (list.next()) {
-            names << list.text(0);
-            indexes << list.text(1);
-        }
-    }
-    for (const QString& name : names) connection.execEngine(QStringLiteral("DROP INDEX ") + name);
+    const QStringList indexes = dropIndexes(connection, {QStringLiteral("TMoneyJournal")}, "index");
     db::run(connection,
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
             "INSERT INTO TMoneyJournal (OccurTime, Operator, Kind, Amount, SheetId, Reverses, Reason) "

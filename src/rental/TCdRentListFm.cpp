@@ -39,6 +39,18 @@ namespace {
 constexpr int kPlainHeight = 620;
 constexpr int kWithReturnedHeight = 696;
 
+// The columns an item shows in the sheet's lists, read-only.
+QVector<ui::GridColumn> itemColumns() {
+    return {
+        ui::GridColumn(QStringLiteral("发生日期"), QStringLiteral("OccurDate"), ui::ColumnKind::Date, {}, true),
+        ui::GridColumn(QStringLiteral("光盘编号"), QStringLiteral("CdCountId_TCdResource"), ui::ColumnKind::Text, {},
+                       true),
+        ui::GridColumn(QStringLiteral("光盘名称"), QStringLiteral("CdName_TCdResource"), ui::ColumnKind::Text, {}, true,
+                       220),
+        ui::GridColumn(QStringLiteral("出租价格"), QStringLiteral("RentPrice"), ui::ColumnKind::Currency, {}, true),
+    };
+}
+
 const QString kNoTick = QStringLiteral("对不起,你至少要选择一项要归还的记录(即在\"是否归还\"处打上勾)!");
 const QString kNoItems = QStringLiteral("出租清单中必须有一个以上的出租记录!");
 const QString kBadDeposit = QStringLiteral("对不起,你输入的押金金额格式不对!");
@@ -145,14 +157,7 @@ QWidget* TCdRentListFm::buildItems() {
     returns->addWidget(BtnCancelCheck);
     returns->addWidget(BtnBack);
     ReturnedGrid = new ui::DataGrid(QBack, QStringLiteral("ReturnedGrid"), panel);
-    ReturnedGrid->setColumns({
-        ui::GridColumn(QStringLiteral("发生日期"), QStringLiteral("OccurDate"), ui::ColumnKind::Date, {}, true),
-        ui::GridColumn(QStringLiteral("光盘编号"), QStringLiteral("CdCountId_TCdResource"), ui::ColumnKind::Text, {},
-                       true),
-        ui::GridColumn(QStringLiteral("光盘名称"), QStringLiteral("CdName_TCdResource"), ui::ColumnKind::Text, {}, true,
-                       220),
-        ui::GridColumn(QStringLiteral("出租价格"), QStringLiteral("RentPrice"), ui::ColumnKind::Currency, {}, true),
-    });
+    ReturnedGrid->setColumns(itemColumns());
     ReturnedGrid->setFixedHeight(70);
     ReturnedCaption_ = new QLabel(QStringLiteral("已归还的碟片:"), panel);
     BtnUndoBack = button(QStringLiteral("BtnUndoBack"), QStringLiteral("撤销归还"), panel);
@@ -244,15 +249,7 @@ void TCdRentListFm::openSheet() {
         else
             ticks_.remove(id);
     };
-    dxDBGrid1->setColumns({
-        tick,
-        ui::GridColumn(QStringLiteral("发生日期"), QStringLiteral("OccurDate"), ui::ColumnKind::Date, {}, true),
-        ui::GridColumn(QStringLiteral("光盘编号"), QStringLiteral("CdCountId_TCdResource"), ui::ColumnKind::Text, {},
-                       true),
-        ui::GridColumn(QStringLiteral("光盘名称"), QStringLiteral("CdName_TCdResource"), ui::ColumnKind::Text, {}, true,
-                       220),
-        ui::GridColumn(QStringLiteral("出租价格"), QStringLiteral("RentPrice"), ui::ColumnKind::Currency, {}, true),
-    });
+    dxDBGrid1->setColumns(QVector<ui::GridColumn>{tick} + itemColumns());
     dxDBGrid1->setOptions(ui::GridOptions{continued, false, false, false, true});
     rental::Renter who{rental::walkInRenter(), {}};
     if (continued) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <functional>
 
 #include "db/JetDialect.h"
 #include "db/Query.h"
@@ -95,5 +96,16 @@ protected:
         return {kNow.date(), number, QStringLiteral("片名"), price};
     }
 };
+
+// The reason a rule refused the action; a failure when it was not refused.
+inline rental::Refusal refusalOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const rental::Refused& refused) {
+        return refused.reason();
+    }
+    ADD_FAILURE() << "not refused";
+    return rental::Refusal::NoItems;
+}
 
 }  // namespace rental_tests

@@ -6,6 +6,7 @@
 
 using rental::AfterDelete;
 using rental::Refusal;
+using rental_tests::refusalOf;
 using rental_tests::ShopTest;
 
 namespace {
@@ -14,16 +15,6 @@ db::Money money(const char* text) {
     db::Money m;
     EXPECT_TRUE(db::Money::tryParse(QString::fromUtf8(text), &m)) << text;
     return m;
-}
-
-Refusal refusalOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const rental::Refused& refused) {
-        return refused.reason();
-    }
-    ADD_FAILURE() << "not refused";
-    return Refusal::NoItems;
 }
 
 class RentalsTest : public ShopTest {};

@@ -9,6 +9,7 @@
 
 using journal_tests::money;
 using rental::Refusal;
+using rental_tests::refusalOf;
 
 namespace {
 
@@ -25,15 +26,6 @@ protected:
                     .arg(day.drawerTotal.toString(), day.nonCashTotal.toString(), day.depositsHeld.toString(),
                          sum.next() ? sum.money(0).toString() : QString());
         return rows;
-    }
-    Refusal refusalOf(const std::function<void()>& action) {
-        try {
-            action();
-        } catch (const rental::Refused& refused) {
-            return refused.reason();
-        }
-        ADD_FAILURE() << "not refused";
-        return Refusal::NoItems;
     }
 };
 
